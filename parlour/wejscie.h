@@ -1,0 +1,34 @@
+#ifndef PARLOUR_WEJSCIE_H
+#define PARLOUR_WEJSCIE_H
+
+#include <iosfwd>
+#include <string>
+
+// The dialogue's questions and answers. An answer is one whitespace-separated
+// token that is, whole, a decimal integer with an optional sign that fits in an
+// int. Any other token is refused with a short line and the question is asked
+// again. Tokens are parsed as they are read, so no input can make memory grow.
+class Wejscie {
+public:
+    Wejscie(std::istream& we, std::ostream& wy);
+
+    Wejscie(const Wejscie&) = delete;
+    Wejscie& operator=(const Wejscie&) = delete;
+
+    // Writes pytanie, flushed, and reads the answer into odpowiedz. Returns false
+    // at end of input or on a read error; odpowiedz is then left as it was.
+    bool zapytaj(const std::string& pytanie, int& odpowiedz);
+    // The same, but an answer outside od..do_ is refused with the line
+    // pozaZakresem and the question is asked again.
+    bool zapytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem);
+
+private:
+    enum class Odczyt { liczba, nieLiczba, koniec };
+
+    Odczyt czytaj(int& wartosc);
+
+    std::istream& we;
+    std::ostream& wy;
+};
+
+#endif
