@@ -1,0 +1,43 @@
+// Finds, in steps of 100 MiB, the largest single block the free store grants:
+// each size is one fresh request, released at once and never touched. Reports
+// every granted size and the first refused one, then waits for a key.
+#include "pauza.h"
+
+#include <climits>
+#include <iostream>
+#include <new>
+
+int main()
+{
+    const int mega = 1048576;
+    const int step = 100 * mega;
+    bool lol = true;
+    int size = step;
+    // An allocation whose result is never used may be left out by the
+    // optimizer. Storing the result in a volatile object and freeing what is
+    // read back from it makes every request and release really happen.
+    char* volatile buf = nullptr;
+
+    while (lol) {
+        try {
+            buf = new char[size];
+            delete[] buf;
+        } catch (const std::bad_alloc&) {
+            std::cout << "NIE UDALO SIE: " << size / mega << " MB" << std::endl;
+            lol = false;
+        }
+        if (lol) {
+            std::cout << "       udalo sie:" << size / mega << " MB" << std::endl;
+            if (size > INT_MAX - step) {
+                // The next size does not fit in an int: the range ends here,
+                // and since nothing was refused no refusal is reported.
+                std::cout << "KONIEC ZAKRESU: " << size / mega << " MB" << std::endl;
+                lol = false;
+            } else {
+                size += step;
+            }
+        }
+    }
+    pauza();
+    return 0;
+}

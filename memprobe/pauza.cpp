@@ -1,0 +1,60 @@
+#include "pauza.h"
+
+#ifdef _WIN32
+
+#include <cstdlib>
+
+void pauza()
+{
+    // Whatever PAUSE reports is of no use to the program.
+    static_cast<void>(std::system("PAUSE"));
+}
+
+#else
+
+#include <cerrno>
+#include <iostream>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads one byte of standard input; end of input or an error ends the wait.
+void czytajBajt()
+{
+    char c;
+    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+// On a terminal, takes one key as it is pressed: no line editing, no echo, and
+// Ctrl-C is a key like any other so the terminal is always restored. What is
+// left of a key that sends several bytes is discarded with the restore.
+void czekajNaKlawisz()
+{
+    termios stary;
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &stary) == 0) {
+        termios surowy = stary;
+        surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        surowy.c_cc[VMIN] = 1;
+        surowy.c_cc[VTIME] = 0;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &surowy) == 0) {
+            czytajBajt();
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &stary);
+            return;
+        }
+    }
+    czytajBajt();
+}
+
+} // namespace
+
+void pauza()
+{
+    std::cout << "Nacisnij dowolny klawisz, aby kontynuowac . . . " << std::flush;
+    czekajNaKlawisz();
+    std::cout << std::endl;
+}
+
+#endif
