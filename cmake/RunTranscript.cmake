@@ -3,10 +3,11 @@
 # write nothing to standard error and finish within TIMEOUT seconds.
 #
 #   cmake -DPROGRAM=... -DINPUT=... -DEXPECTED=... -DACTUAL=...
-#         [-DEMULATOR=...] [-DCRLF=ON] [-DTIMEOUT=10] -P RunTranscript.cmake
+#         [-DEMULATOR=...] [-DCRLF=ON] [-DPREFIX=ON] [-DTIMEOUT=10] -P RunTranscript.cmake
 #
 # EXPECTED holds LF line ends; with CRLF set, every line end the program writes
-# must be CR LF instead, as on Windows in text mode.
+# must be CR LF instead, as on Windows in text mode. With PREFIX set, the output
+# must begin with EXPECTED and may go on after it.
 
 foreach(var PROGRAM INPUT EXPECTED ACTUAL)
     if(NOT DEFINED ${var})
@@ -33,7 +34,14 @@ if(CRLF)
     file(WRITE ${expected} "${text}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ACTUAL} ${expected} RESULT_VARIABLE differs)
+if(PREFIX)
+    file(READ ${expected} expected_text)
+    string(LENGTH "${expected_text}" length)
+    file(READ ${ACTUAL} actual_text LIMIT ${length})
+    string(COMPARE NOTEQUAL "${actual_text}" "${expected_text}" differs)
+else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ACTUAL} ${expected} RESULT_VARIABLE differs)
+endif()
 
 set(failures "")
 if(NOT status STREQUAL "0")
@@ -42,7 +50,7 @@ endif()
 if(NOT errors STREQUAL "")
     string(APPEND failures "standard error:\n${errors}\n")
 endif()
-if(NOT differs EQUAL 0)
+if(differs)
     find_program(DIFF diff)
     if(DIFF)
         execute_process(COMMAND ${DIFF} -u --label expected --label actual ${expected} ${ACTUAL}
