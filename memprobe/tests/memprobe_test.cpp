@@ -1,10 +1,10 @@
 // Runs the built memprobe as a child process: under address-space limits, with
 // standard input at its end, on a pipe and on a pseudo-terminal.
+#include "proces.h"
+#include "terminal.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -24,8 +24,6 @@
 
 namespace {
 
-using Zegar = std::chrono::steady_clock;
-
 const rlim_t MiB = 1024 * 1024;
 const char* const pauzaTekst = "Nacisnij dowolny klawisz, aby kontynuowac . . . \n";
 
@@ -39,91 +37,12 @@ std::string raport(int ostatnia)
     return r + "NIE UDALO SIE: " + std::to_string(ostatnia + 100) + " MB\n";
 }
 
-// One run of memprobe. Its standard output and standard error share one pipe,
-// so anything written to standard error breaks the expected report.
-class Proces {
-public:
-    // wejscie becomes the child's standard input; limit, if not 0, its
-    // address-space limit in bytes.
-    Proces(int wejscie, rlim_t limit)
-    {
-        int rura[2];
-        if (pipe2(rura, O_CLOEXEC) != 0)
-            std::abort();
-        pid = fork();
-        if (pid == 0) {
-            const rlimit r{limit, limit};
-            if ((limit == 0 || setrlimit(RLIMIT_AS, &r) == 0) && dup2(wejscie, STDIN_FILENO) >= 0 &&
-                dup2(rura[1], STDOUT_FILENO) >= 0 && dup2(rura[1], STDERR_FILENO) >= 0)
-                execl(MEMPROBE_PATH, "memprobe", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(rura[1]);
-        wyjscie = rura[0];
-    }
-
-    ~Proces()
-    {
-        if (pid > 0 && !zakonczony) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        close(wyjscie);
-    }
-
-    Proces(const Proces&) = delete;
-    Proces& operator=(const Proces&) = delete;
-
-    // Reads the output until it ends with koncowka or sekundy have passed.
-    bool czytajDo(const std::string& koncowka, double sekundy)
-    {
-        const auto koniec = Zegar::now() + std::chrono::duration<double>(sekundy);
-        while (tekst.size() < koncowka.size() || tekst.compare(tekst.size() - koncowka.size(), koncowka.size(), koncowka) != 0) {
-            const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Zegar::now()).count();
-            pollfd p{wyjscie, POLLIN, 0};
-            if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
-                return false;
-            char bufor[4096];
-            const ssize_t n = read(wyjscie, bufor, sizeof bufor);
-            if (n <= 0)
-                return false;
-            tekst.append(bufor, static_cast<size_t>(n));
-        }
-        return true;
-    }
-
-    // Waits up to sekundy for the child to end; true if it did.
-    bool czekaj(double sekundy)
-    {
-        const auto koniec = Zegar::now() + std::chrono::duration<double>(sekundy);
-        do {
-            if (wait4(pid, &status, WNOHANG, &zuzycie) == pid) {
-                zakonczony = true;
-                // Collect whatever it wrote last.
-                czytajDo(std::string(1, '\0'), 0.5);
-                return true;
-            }
-            usleep(10000);
-        } while (Zegar::now() < koniec);
-        return false;
-    }
-
-    std::string tekst;
-    int status = -1;
-    rusage zuzycie{};
-
-private:
-    pid_t pid = -1;
-    int wyjscie = -1;
-    bool zakonczony = false;
-};
-
 // Runs memprobe to its end with standard input at end of input.
 struct Przebieg {
     explicit Przebieg(rlim_t limit)
     {
         const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        Proces p(pusty, limit);
+        Proces p(MEMPROBE_PATH, pusty, limit);
         close(pusty);
         zakonczony = p.czekaj(60);
         tekst = p.tekst;
@@ -195,14 +114,14 @@ TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
 {
     int rura[2];
     ASSERT_EQ(pipe2(rura, O_CLOEXEC), 0);
-    Proces p(rura[0], 0);
+    Proces p(MEMPROBE_PATH, rura[0]);
     close(rura[0]);
     ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
     EXPECT_FALSE(p.czekaj(0.3)) << "ended without a key";
     ASSERT_EQ(write(rura[1], "x", 1), 1);
     EXPECT_TRUE(p.czekaj(10));
     close(rura[1]);
-    EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.status;
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
 }
 
 // On a terminal one key ends the pause: no Enter, no echo, settings restored,
@@ -211,17 +130,16 @@ class MemprobeTerminalTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave, 0);
+    const Terminal terminal;
+    ASSERT_TRUE(terminal.otwarty());
+    const int master = terminal.master;
+    const int slave = terminal.slave;
     termios przed;
     ASSERT_EQ(tcgetattr(slave, &przed), 0);
     ASSERT_TRUE((przed.c_lflag & ICANON) && (przed.c_lflag & ECHO));
 
-    Proces p(slave, 0);
+    // The terminal is standard input only; the report goes to a pipe.
+    Proces p(MEMPROBE_PATH, slave);
     ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
     EXPECT_FALSE(p.czekaj(0.3)) << "ended without a key";
     termios wTrakcie;
@@ -231,7 +149,7 @@ TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
     const std::string& klawisz = GetParam();
     ASSERT_EQ(write(master, klawisz.data(), klawisz.size()), static_cast<ssize_t>(klawisz.size()));
     ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
-    EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.status;
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst.substr(p.tekst.size() - 2), " \n");
 
     termios po;
@@ -241,8 +159,6 @@ TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
     EXPECT_EQ(poll(&echo, 1, 100), 0) << "the key was echoed";
     pollfd reszta{slave, POLLIN, 0};
     EXPECT_EQ(poll(&reszta, 1, 0), 0) << "part of the key was left unread";
-    close(slave);
-    close(master);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MemprobeTerminalTest,

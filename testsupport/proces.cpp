@@ -1,0 +1,102 @@
+#include "proces.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+
+Zegar::time_point za(double sekundy)
+{
+    return Zegar::now() + std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(sekundy));
+}
+
+bool konczySie(const std::string& tekst, const std::string& koncowka)
+{
+    return tekst.size() >= koncowka.size() &&
+           tekst.compare(tekst.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
+}
+
+} // namespace
+
+Proces::Proces(const char* program, int wejscie, rlim_t limit)
+{
+    int rura[2];
+    if (pipe2(rura, O_CLOEXEC) != 0)
+        std::abort();
+    uruchom(program, wejscie, rura[1], limit);
+    close(rura[1]);
+    odczyt = rura[0];
+    wlasnyOdczyt = true;
+}
+
+Proces::Proces(const char* program, int terminal, int odczyt) : odczyt(odczyt)
+{
+    uruchom(program, terminal, terminal, 0);
+}
+
+Proces::~Proces()
+{
+    if (pid > 0 && !zakonczony) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (wlasnyOdczyt)
+        close(odczyt);
+}
+
+// Between fork and exec the child makes only async-signal-safe calls.
+void Proces::uruchom(const char* program, int wejscie, int wyjscie, rlim_t limit)
+{
+    pid = fork();
+    if (pid == 0) {
+        const rlimit r{limit, limit};
+        if ((limit == 0 || setrlimit(RLIMIT_AS, &r) == 0) && dup2(wejscie, STDIN_FILENO) >= 0 &&
+            dup2(wyjscie, STDOUT_FILENO) >= 0 && dup2(wyjscie, STDERR_FILENO) >= 0)
+            execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        std::abort();
+}
+
+bool Proces::czytajDo(const std::string& koncowka, double sekundy)
+{
+    const auto koniec = za(sekundy);
+    while (!konczySie(tekst, koncowka)) {
+        const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Zegar::now()).count();
+        pollfd p{odczyt, POLLIN, 0};
+        if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
+            return false;
+        char bufor[4096];
+        const ssize_t n = read(odczyt, bufor, sizeof bufor);
+        if (n <= 0)
+            return false;
+        tekst.append(bufor, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool Proces::czekaj(double sekundy)
+{
+    const auto koniec = za(sekundy);
+    do {
+        if (wait4(pid, &status, WNOHANG, &zuzycie) == pid) {
+            zakonczony = true;
+            // No output ends with a NUL: this reads what is left, briefly.
+            czytajDo(std::string(1, '\0'), 0.2);
+            return true;
+        }
+        usleep(10000);
+    } while (Zegar::now() < koniec);
+    return false;
+}
+
+bool Proces::zakonczonyZero() const { return zakonczony && WIFEXITED(status) && WEXITSTATUS(status) == 0; }

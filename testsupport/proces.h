@@ -1,0 +1,44 @@
+#ifndef TESTSUPPORT_PROCES_H
+#define TESTSUPPORT_PROCES_H
+
+#include <string>
+
+#include <sys/resource.h>
+
+// A program under test, run as a child process. Its standard output and
+// standard error go to one place, so anything on standard error shows up in
+// the text the test compares.
+class Proces {
+public:
+    // Standard input is wejscie; the output goes to a pipe that czytajDo reads.
+    // limit, if not 0, is the child's address-space limit in bytes.
+    Proces(const char* program, int wejscie, rlim_t limit = 0);
+    // Standard input and output are the terminal terminal; czytajDo reads the
+    // output from its other end, odczyt.
+    Proces(const char* program, int terminal, int odczyt);
+    ~Proces();
+
+    Proces(const Proces&) = delete;
+    Proces& operator=(const Proces&) = delete;
+
+    // Reads the output until it ends with koncowka or sekundy have passed.
+    bool czytajDo(const std::string& koncowka, double sekundy);
+    // Waits up to sekundy for the child to end, then collects what it wrote last.
+    bool czekaj(double sekundy);
+
+    bool zakonczonyZero() const;
+
+    std::string tekst;
+    int status = -1;
+    rusage zuzycie{};
+
+private:
+    void uruchom(const char* program, int wejscie, int wyjscie, rlim_t limit);
+
+    pid_t pid = -1;
+    int odczyt = -1;
+    bool wlasnyOdczyt = false;
+    bool zakonczony = false;
+};
+
+#endif

@@ -1,0 +1,26 @@
+#include "terminal.h"
+
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+Terminal::Terminal()
+{
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return;
+    const char* nazwa = ptsname(master);
+    if (nazwa != nullptr)
+        slave = open(nazwa, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+Terminal::~Terminal()
+{
+    if (slave >= 0)
+        close(slave);
+    if (master >= 0)
+        close(master);
+}
+
+bool Terminal::otwarty() const { return master >= 0 && slave >= 0; }
