@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,14 +26,13 @@ namespace {
 const rlim_t MiB = 1024 * 1024;
 const char* const pauzaTekst = "Nacisnij dowolny klawisz, aby kontynuowac . . . \n";
 
-// The report for a free store that grants everything up to ostatnia MiB and
-// refuses the next size.
-std::string raport(int ostatnia)
+// The lines for every size granted, up to ostatnia MiB.
+std::string przyznane(int ostatnia)
 {
     std::string r;
     for (int mb = 100; mb <= ostatnia; mb += 100)
         r += "       udalo sie:" + std::to_string(mb) + " MB\n";
-    return r + "NIE UDALO SIE: " + std::to_string(ostatnia + 100) + " MB\n";
+    return r;
 }
 
 // Runs memprobe to its end with standard input at end of input.
@@ -44,24 +42,18 @@ struct Przebieg {
         const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
         Proces p(MEMPROBE_PATH, pusty, limit);
         close(pusty);
-        zakonczony = p.czekaj(60);
-        tekst = p.tekst;
+        p.czekaj(60);
+        zero = p.zakonczonyZero();
         status = p.status;
+        tekst = p.tekst;
         szczytRssKiB = p.zuzycie.ru_maxrss;
     }
 
-    bool zakonczony;
+    bool zero;  // ended by itself, with status 0
+    int status; // as from waitpid, -1 if it did not end
     std::string tekst;
-    int status;
     long szczytRssKiB;
 };
-
-void oczekujZakonczenia(const Przebieg& p)
-{
-    ASSERT_TRUE(p.zakonczony) << "memprobe did not end";
-    ASSERT_TRUE(WIFEXITED(p.status)) << "memprobe ended abnormally, status " << p.status;
-    EXPECT_EQ(WEXITSTATUS(p.status), 0);
-}
 
 struct Limit {
     rlim_t mib;      // address-space limit
@@ -77,9 +69,10 @@ TEST_P(MemprobeLimitTest, ReportsTheFirstRefusedSize)
 #ifdef MEMPROBE_ASAN
     GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
 #endif
+    const int ostatnia = GetParam().ostatnia;
     const Przebieg p(GetParam().mib * MiB);
-    oczekujZakonczenia(p);
-    EXPECT_EQ(p.tekst, raport(GetParam().ostatnia) + pauzaTekst);
+    ASSERT_TRUE(p.zero) << p.status;
+    EXPECT_EQ(p.tekst, przyznane(ostatnia) + "NIE UDALO SIE: " + std::to_string(ostatnia + 100) + " MB\n" + pauzaTekst);
 }
 
 // A little above N x 100 MiB grants N x 100 MiB; the program itself needs a few MiB.
@@ -90,12 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, MemprobeLimitTest,
 TEST(MemprobeTest, StopsAtTheTopOfTheRangeWithoutARefusal)
 {
     const Przebieg p(0);
-    oczekujZakonczenia(p);
-    std::string oczekiwane;
-    for (int mb = 100; mb <= 2000; mb += 100)
-        oczekiwane += "       udalo sie:" + std::to_string(mb) + " MB\n";
-    oczekiwane += "KONIEC ZAKRESU: 2000 MB\n";
-    EXPECT_EQ(p.tekst, oczekiwane + pauzaTekst);
+    ASSERT_TRUE(p.zero) << p.status;
+    EXPECT_EQ(p.tekst, przyznane(2000) + "KONIEC ZAKRESU: 2000 MB\n" + pauzaTekst);
 }
 
 TEST(MemprobeTest, NeverTouchesItsBlocks)
@@ -104,7 +93,7 @@ TEST(MemprobeTest, NeverTouchesItsBlocks)
     GTEST_SKIP() << "AddressSanitizer's own bookkeeping touches the blocks";
 #endif
     const Przebieg p(0);
-    oczekujZakonczenia(p);
+    ASSERT_TRUE(p.zero) << p.status;
     EXPECT_NE(p.tekst.find("udalo sie:2000 MB"), std::string::npos);
     EXPECT_LT(p.szczytRssKiB, 20 * 1024) << "peak resident memory in KiB";
 }
