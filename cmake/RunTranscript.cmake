@@ -1,9 +1,10 @@
-# Runs a program with a file on its standard input and compares its standard
-# output with an expected file, byte for byte. The run must end with status 0,
+# Runs a program, through LAUNCHER (an emulator or valgrind) if given, with a
+# file on its standard input and compares its standard output with an expected
+# file, byte for byte. The run must end with status 0,
 # write nothing to standard error and finish within TIMEOUT seconds.
 #
 #   cmake -DPROGRAM=... -DINPUT=... -DEXPECTED=... -DACTUAL=...
-#         [-DEMULATOR=...] [-DCRLF=ON] [-DPREFIX=ON] [-DTIMEOUT=10] -P RunTranscript.cmake
+#         [-DLAUNCHER=...] [-DCRLF=ON] [-DPREFIX=ON] [-DTIMEOUT=10] -P RunTranscript.cmake
 #
 # EXPECTED holds LF line ends; with CRLF set, every line end the program writes
 # must be CR LF instead, as on Windows in text mode. With PREFIX set, the output
@@ -19,7 +20,7 @@ if(NOT DEFINED TIMEOUT)
 endif()
 
 execute_process(
-    COMMAND ${EMULATOR} ${PROGRAM}
+    COMMAND ${LAUNCHER} ${PROGRAM}
     INPUT_FILE ${INPUT}
     OUTPUT_FILE ${ACTUAL}
     ERROR_VARIABLE errors
