@@ -3,10 +3,15 @@
 #
 #   cmake -DWINE=... -DWINESERVER=... -DACTION=start|stop -P Wineserver.cmake
 
-if(ACTION STREQUAL "start")
-    # A server left from an earlier run, persistent or not, would refuse a new one.
+# Asks the server to end, then waits until it has; it may have ended already.
+function(stop_wineserver)
     execute_process(COMMAND ${WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
     execute_process(COMMAND ${WINESERVER} -w OUTPUT_QUIET ERROR_QUIET)
+endfunction()
+
+if(ACTION STREQUAL "start")
+    # A server left from an earlier run, persistent or not, would refuse a new one.
+    stop_wineserver()
     # The server goes on in the background with the files it inherits: give it
     # none that a caller would wait on.
     execute_process(COMMAND ${WINESERVER} -p
@@ -25,9 +30,7 @@ if(ACTION STREQUAL "start")
         message(FATAL_ERROR "${WINE} wineboot.exe failed: ${status}")
     endif()
 elseif(ACTION STREQUAL "stop")
-    # Ask it to end, then wait until it has; it may have ended already.
-    execute_process(COMMAND ${WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
-    execute_process(COMMAND ${WINESERVER} -w OUTPUT_QUIET ERROR_QUIET)
+    stop_wineserver()
 else()
     message(FATAL_ERROR "Wineserver: ACTION must be start or stop")
 endif()

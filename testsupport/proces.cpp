@@ -71,15 +71,8 @@ bool Proces::czytajDo(const std::string& koncowka, double sekundy)
 {
     const auto koniec = za(sekundy);
     while (!konczySie(tekst, koncowka)) {
-        const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Zegar::now()).count();
-        pollfd p{odczyt, POLLIN, 0};
-        if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
+        if (!czytajRaz(koniec))
             return false;
-        char bufor[4096];
-        const ssize_t n = read(odczyt, bufor, sizeof bufor);
-        if (n <= 0)
-            return false;
-        tekst.append(bufor, static_cast<size_t>(n));
     }
     return true;
 }
@@ -90,13 +83,30 @@ bool Proces::czekaj(double sekundy)
     do {
         if (wait4(pid, &status, WNOHANG, &zuzycie) == pid) {
             zakonczony = true;
-            // No output ends with a NUL: this reads what is left, briefly.
-            czytajDo(std::string(1, '\0'), 0.2);
+            // Collect what it wrote last: up to the end of a pipe, or what a
+            // terminal still holds.
+            const auto doczytane = za(0.2);
+            while (czytajRaz(doczytane)) {
+            }
             return true;
         }
         usleep(10000);
     } while (Zegar::now() < koniec);
     return false;
+}
+
+bool Proces::czytajRaz(std::chrono::steady_clock::time_point koniec)
+{
+    const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Zegar::now()).count();
+    pollfd p{odczyt, POLLIN, 0};
+    if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
+        return false;
+    char bufor[4096];
+    const ssize_t n = read(odczyt, bufor, sizeof bufor);
+    if (n <= 0)
+        return false;
+    tekst.append(bufor, static_cast<size_t>(n));
+    return true;
 }
 
 bool Proces::zakonczonyZero() const { return zakonczony && WIFEXITED(status) && WEXITSTATUS(status) == 0; }

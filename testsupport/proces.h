@@ -1,6 +1,7 @@
 #ifndef TESTSUPPORT_PROCES_H
 #define TESTSUPPORT_PROCES_H
 
+#include <chrono>
 #include <string>
 
 #include <sys/resource.h>
@@ -34,6 +35,9 @@ public:
 
 private:
     void uruchom(const char* program, int wejscie, int wyjscie, rlim_t limit);
+    // Appends one read of the output to tekst; false at the end of the output
+    // or once koniec has passed with nothing to read.
+    bool czytajRaz(std::chrono::steady_clock::time_point koniec);
 
     pid_t pid = -1;
     int odczyt = -1;
