@@ -1,6 +1,7 @@
 // The ice-cream parlour dialogue: one customer orders scoops, pays from the
 // account or gets it topped up, and sees the balance and every sale after each
 // order, until answering that they are done.
+#include "ekran.h"
 #include "lodziarnia.h"
 #include "osoba.h"
 #include "wejscie.h"
@@ -16,12 +17,12 @@ const char* const pozaMenu = "nie ma smaku o takim numerze, wybierz 1, 2 lub 3";
 const char** Lodziarnia::*const smakiMenu = &Lodziarnia::smaki;
 double* Lodziarnia::*const cenyMenu = &Lodziarnia::ceny;
 
-void wypiszMenu(const Lodziarnia& lodziarnia)
+void wypiszMenu(Ekran& ekran, const Lodziarnia& lodziarnia)
 {
-    std::cout << std::endl << "Dostepne smaki(wybierz numer): " << std::endl;
+    ekran << Ekran::endl << "Dostepne smaki(wybierz numer): " << Ekran::endl;
     for (int n = 1; n <= Lodziarnia::iloscSmakow; ++n)
-        std::cout << n << ". " << (lodziarnia.*smakiMenu)[n - 1] << " za " << (lodziarnia.*cenyMenu)[n - 1]
-                  << std::endl;
+        ekran << n << ". " << (lodziarnia.*smakiMenu)[n - 1] << " za " << (lodziarnia.*cenyMenu)[n - 1]
+              << Ekran::endl;
 }
 
 // Asks for a flavour for each scoop and adds up the prices into suma. False if
@@ -39,43 +40,43 @@ bool zbierzZamowienie(const Lodziarnia& lodziarnia, Wejscie& wejscie, int ileGal
     return true;
 }
 
-void rozlicz(Lodziarnia& lodziarnia, Osoba* klient, double suma)
+void rozlicz(Ekran& ekran, Lodziarnia& lodziarnia, Osoba* klient, double suma)
 {
     if (klient->konto.stanK() >= suma) {
         lodziarnia.sp(klient, suma);
-        std::cout << "dokonano zakupu konto zostalo obciazone na kwote: " << suma << std::endl;
+        ekran << "dokonano zakupu konto zostalo obciazone na kwote: " << suma << Ekran::endl;
     } else {
-        std::cout << "brak srodkow na koncie, popros mame o doladowanie" << std::endl;
-        std::cout << "z okazji dnia dziecka mam sie lituje konto doladowane na kwote: 10" << std::endl;
+        ekran << "brak srodkow na koncie, popros mame o doladowanie" << Ekran::endl;
+        ekran << "z okazji dnia dziecka mam sie lituje konto doladowane na kwote: 10" << Ekran::endl;
         klient->konto.wplata(10);
     }
-    std::cout << "stan konta: " << klient->konto.stanK() << std::endl;
+    ekran << "stan konta: " << klient->konto.stanK() << Ekran::endl;
 }
 
-void wypiszTransakcje(const Lodziarnia& lodziarnia)
+void wypiszTransakcje(Ekran& ekran, const Lodziarnia& lodziarnia)
 {
-    std::cout << std::endl << "dokonane tranzakcje: " << Lodziarnia::iloscTr << std::endl;
+    ekran << Ekran::endl << "dokonane tranzakcje: " << Lodziarnia::iloscTr << Ekran::endl;
     for (int k = 0; k < Lodziarnia::iloscTr; ++k) {
-        std::cout << "--------------tranzakacja nr " << k + 1 << "--------------" << std::endl;
-        std::cout << "konto nr: " << lodziarnia[k] << std::endl;
-        std::cout << "kwota: " << lodziarnia(k) << std::endl;
+        ekran << "--------------tranzakacja nr " << k + 1 << "--------------" << Ekran::endl;
+        ekran << "konto nr: " << lodziarnia[k] << Ekran::endl;
+        ekran << "kwota: " << lodziarnia(k) << Ekran::endl;
     }
 }
 
 // One turn: order, payment, report and the finish question. False if the
 // input ended during the turn.
-bool tura(Lodziarnia& lodziarnia, Osoba* klient, Wejscie& wejscie, int& ileGalek, int& koniec)
+bool tura(Ekran& ekran, Wejscie& wejscie, Lodziarnia& lodziarnia, Osoba* klient, int& ileGalek, int& koniec)
 {
     if (!wejscie.zapytaj("ile galek sobie zyczysz?: ", ileGalek))
         return false;
-    wypiszMenu(lodziarnia);
+    wypiszMenu(ekran, lodziarnia);
     double suma = 0;
     if (!zbierzZamowienie(lodziarnia, wejscie, ileGalek, suma))
         return false;
-    rozlicz(lodziarnia, klient, suma);
-    wypiszTransakcje(lodziarnia);
-    std::cout << std::endl;
-    return wejscie.zapytaj("Koniec? tak(1)/nie(0)", koniec);
+    rozlicz(ekran, lodziarnia, klient, suma);
+    wypiszTransakcje(ekran, lodziarnia);
+    ekran << Ekran::endl;
+    return wejscie.zapytajTakNie("Koniec? tak(1)/nie(0)", koniec);
 }
 
 } // namespace
@@ -85,15 +86,16 @@ int main()
     Osoba* klient = new Osoba("m", 12);
     klient->konto.wplata(10);
     Lodziarnia lodziarnia;
-    Wejscie wejscie(std::cin, std::cout);
+    Ekran ekran(std::cout);
+    Wejscie wejscie(std::cin, ekran);
     int koniec = 0;
     int ileGalek = 0;
 
-    std::cout << "================WITAJ W LODZARNI================" << std::endl;
+    ekran << "================WITAJ W LODZARNI================" << Ekran::endl;
     while (koniec == 0) {
-        if (!tura(lodziarnia, klient, wejscie, ileGalek, koniec)) {
+        if (!tura(ekran, wejscie, lodziarnia, klient, ileGalek, koniec)) {
             // Input ran out: drop the order in progress and leave the shell a fresh line.
-            std::cout << std::endl;
+            ekran << Ekran::endl;
             break;
         }
     }

@@ -1,12 +1,17 @@
 #include "wejscie.h"
 
+#include "ekran.h"
+
 #include <climits>
+#include <cstring>
 #include <istream>
-#include <ostream>
 
 namespace {
 
 const char* const nieLiczbaKomunikat = "to nie jest liczba calkowita, sprobuj jeszcze raz";
+const char* const pozaIntKomunikat = "liczba spoza zakresu, sprobuj jeszcze raz";
+
+const int eof = std::istream::traits_type::eof();
 
 // The separators of the classic locale.
 bool bialy(int c)
@@ -16,67 +21,86 @@ bool bialy(int c)
 
 bool cyfra(int c) { return c >= '0' && c <= '9'; }
 
+char malaLitera(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+
 } // namespace
 
-Wejscie::Wejscie(std::istream& we, std::ostream& wy) : we(we), wy(wy) {}
+Wejscie::Wejscie(std::istream& we, Ekran& ekran) : we(we), ekran(ekran) {}
 
 bool Wejscie::zapytaj(const std::string& pytanie, int& odpowiedz)
 {
-    return zapytaj(pytanie, odpowiedz, INT_MIN, INT_MAX, "");
+    return pytaj(pytanie, odpowiedz, INT_MIN, INT_MAX, pozaIntKomunikat, false);
 }
 
 bool Wejscie::zapytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem)
 {
+    return pytaj(pytanie, odpowiedz, od, do_, pozaZakresem, false);
+}
+
+bool Wejscie::zapytajTakNie(const std::string& pytanie, int& odpowiedz)
+{
+    return pytaj(pytanie, odpowiedz, INT_MIN, INT_MAX, pozaIntKomunikat, true);
+}
+
+// A number too large for an int lies outside every range, so it gets the
+// range's own line.
+bool Wejscie::pytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem,
+                    bool takNie)
+{
     for (;;) {
-        wy << pytanie << std::flush;
+        ekran << pytanie << Ekran::flush;
         int wartosc = 0;
-        switch (czytaj(wartosc)) {
-        case Odczyt::koniec:
+        const Odczyt odczyt = czytaj(wartosc, takNie);
+        if (odczyt == Odczyt::koniec)
             return false;
-        case Odczyt::nieLiczba:
-            wy << nieLiczbaKomunikat << std::endl;
-            break;
-        case Odczyt::liczba:
-            if (wartosc >= od && wartosc <= do_) {
-                odpowiedz = wartosc;
-                return true;
-            }
-            wy << pozaZakresem << std::endl;
-            break;
+        if (odczyt == Odczyt::liczba && wartosc >= od && wartosc <= do_) {
+            odpowiedz = wartosc;
+            return true;
         }
+        ekran << (odczyt == Odczyt::nieLiczba ? nieLiczbaKomunikat : pozaZakresem) << Ekran::endl;
     }
 }
 
-// Reads one token and the separator after it.
-Wejscie::Odczyt Wejscie::czytaj(int& wartosc)
+// Reads one token and the separator after it. Of the token only its first
+// characters and its value, capped, are kept.
+Wejscie::Odczyt Wejscie::czytaj(int& wartosc, bool takNie)
 {
     int c = we.get();
-    while (c != std::istream::traits_type::eof() && bialy(c))
+    while (c != eof && bialy(c))
         c = we.get();
-    if (c == std::istream::traits_type::eof())
+    if (c == eof)
         return Odczyt::koniec;
 
-    const bool ujemna = c == '-';
-    if (c == '+' || c == '-')
-        c = we.get();
-
-    // The magnitude is kept in a wider type and stops growing once past the
-    // largest the sign allows, so a long run of digits cannot overflow it.
-    const long long granica = ujemna ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    long long modul = 0;
+    char slowo[4] = {};        // the first characters, in lower case
+    std::size_t dlugosc = 0;   // how many of them, at most sizeof slowo
+    bool ujemna = false;
     bool cyfry = false;
-    bool dobra = true;
-    for (; c != std::istream::traits_type::eof() && !bialy(c); c = we.get()) {
-        if (!cyfra(c)) {
-            dobra = false;
-        } else {
+    bool liczba = true;
+    // The magnitude stops growing once past any int's, so it cannot overflow.
+    const long long granica = -static_cast<long long>(INT_MIN);
+    long long modul = 0;
+    for (bool pierwszy = true; c != eof && !bialy(c); c = we.get(), pierwszy = false) {
+        if (dlugosc < sizeof slowo)
+            slowo[dlugosc++] = malaLitera(c);
+        if (pierwszy && (c == '+' || c == '-')) {
+            ujemna = c == '-';
+        } else if (cyfra(c)) {
             cyfry = true;
             if (modul <= granica)
                 modul = modul * 10 + (c - '0');
+        } else {
+            liczba = false;
         }
     }
-    if (!dobra || !cyfry || modul > granica)
+
+    if (takNie && dlugosc == 3 && (std::memcmp(slowo, "tak", 3) == 0 || std::memcmp(slowo, "nie", 3) == 0)) {
+        wartosc = slowo[0] == 't' ? 1 : 0;
+        return Odczyt::liczba;
+    }
+    if (!liczba || !cyfry)
         return Odczyt::nieLiczba;
+    if (modul > (ujemna ? granica : INT_MAX))
+        return Odczyt::pozaInt;
     wartosc = static_cast<int>(ujemna ? -modul : modul);
     return Odczyt::liczba;
 }

@@ -4,13 +4,15 @@
 #include <iosfwd>
 #include <string>
 
+class Ekran;
+
 // The dialogue's questions and answers. An answer is one whitespace-separated
 // token that is, whole, a decimal integer with an optional sign that fits in an
 // int. Any other token is refused with a short line and the question is asked
 // again. Tokens are parsed as they are read, so no input can make memory grow.
 class Wejscie {
 public:
-    Wejscie(std::istream& we, std::ostream& wy);
+    Wejscie(std::istream& we, Ekran& ekran);
 
     Wejscie(const Wejscie&) = delete;
     Wejscie& operator=(const Wejscie&) = delete;
@@ -21,14 +23,19 @@ public:
     // The same, but an answer outside od..do_ is refused with the line
     // pozaZakresem and the question is asked again.
     bool zapytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem);
+    // The same as zapytaj, but the words tak and nie, in any letter case, also
+    // answer 1 and 0.
+    bool zapytajTakNie(const std::string& pytanie, int& odpowiedz);
 
 private:
-    enum class Odczyt { liczba, nieLiczba, koniec };
+    enum class Odczyt { liczba, pozaInt, nieLiczba, koniec };
 
-    Odczyt czytaj(int& wartosc);
+    bool pytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem,
+               bool takNie);
+    Odczyt czytaj(int& wartosc, bool takNie);
 
     std::istream& we;
-    std::ostream& wy;
+    Ekran& ekran;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "wejscie.h"
 
+#include "ekran.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,12 +11,18 @@
 namespace {
 
 const std::string nieLiczba = "to nie jest liczba calkowita, sprobuj jeszcze raz\n";
+const std::string pozaInt = "liczba spoza zakresu, sprobuj jeszcze raz\n";
+
+enum class Pytanie { liczba, takNie };
 
 struct Przypadek {
     std::string wejscie;
+    Pytanie pytanie;
     bool odczytana;
     int odpowiedz;
-    int odrzucone; // tokens refused before the answer
+    // One letter per token refused before the answer: n for the not-a-number
+    // line, z for the out-of-range line.
+    std::string odrzucone;
 };
 
 // Names each case by its input, with bytes outside printable ASCII in hex.
@@ -38,53 +46,70 @@ TEST_P(WejscieTest, ReadsOneAnswer)
     const Przypadek& p = GetParam();
     std::istringstream we(p.wejscie);
     std::ostringstream wy;
-    Wejscie wejscie(we, wy);
+    Ekran ekran(wy);
+    Wejscie wejscie(we, ekran);
     int odpowiedz = -77;
-    EXPECT_EQ(wejscie.zapytaj("? ", odpowiedz), p.odczytana);
+    const bool odczytana = p.pytanie == Pytanie::takNie ? wejscie.zapytajTakNie("? ", odpowiedz)
+                                                         : wejscie.zapytaj("? ", odpowiedz);
+    EXPECT_EQ(odczytana, p.odczytana);
     EXPECT_EQ(odpowiedz, p.odczytana ? p.odpowiedz : -77);
     std::string oczekiwane = "? ";
-    for (int i = 0; i < p.odrzucone; ++i)
-        oczekiwane += nieLiczba + "? ";
+    for (char o : p.odrzucone)
+        oczekiwane += (o == 'z' ? pozaInt : nieLiczba) + "? ";
     EXPECT_EQ(wy.str(), oczekiwane);
 }
 
+const Pytanie L = Pytanie::liczba;
+const Pytanie TN = Pytanie::takNie;
+
 INSTANTIATE_TEST_SUITE_P(Tokens, WejscieTest, ::testing::Values(
-    Przypadek{"7", true, 7, 0},
-    Przypadek{"  \t\n\v\f\r 7 8", true, 7, 0},
-    Przypadek{"+5", true, 5, 0},
-    Przypadek{"-5", true, -5, 0},
-    Przypadek{"-0", true, 0, 0},
-    Przypadek{"007", true, 7, 0},
-    Przypadek{"2147483647", true, INT_MAX, 0},
-    Przypadek{"-2147483648", true, INT_MIN, 0},
-    Przypadek{"+0000000000000000000002147483647", true, INT_MAX, 0},
-    Przypadek{"2147483648 1", true, 1, 1},
-    Przypadek{"-2147483649 1", true, 1, 1},
-    Przypadek{"99999999999999999999999 1", true, 1, 1},
-    Przypadek{"abc 1.5 12abc 1e3 0x10 + - +-1 -+1 1- 3", true, 3, 10},
-    Przypadek{"\xc5\x82 \x01 4", true, 4, 2},
-    Przypadek{std::string("1\0002 9", 5), true, 9, 1},
-    Przypadek{"", false, 0, 0},
-    Przypadek{" \n\t ", false, 0, 0},
-    Przypadek{"abc", false, 0, 1},
-    Przypadek{"12abc", false, 0, 1}));
+    Przypadek{"7", L, true, 7, ""},
+    Przypadek{"  \t\n\v\f\r 7 8", L, true, 7, ""},
+    Przypadek{"+5", L, true, 5, ""},
+    Przypadek{"-5", L, true, -5, ""},
+    Przypadek{"-0", L, true, 0, ""},
+    Przypadek{"007", L, true, 7, ""},
+    Przypadek{"2147483647", L, true, INT_MAX, ""},
+    Przypadek{"-2147483648", L, true, INT_MIN, ""},
+    Przypadek{"+0000000000000000000002147483647", L, true, INT_MAX, ""},
+    Przypadek{"2147483648 1", L, true, 1, "z"},
+    Przypadek{"-2147483649 +2147483648 1", L, true, 1, "zz"},
+    Przypadek{"99999999999 99999999999999999999999 1", L, true, 1, "zz"},
+    Przypadek{"abc 1.5 12abc 1e3 0x10 + - +-1 -+1 1- 99999999999x 3", L, true, 3, "nnnnnnnnnnn"},
+    Przypadek{"\xc5\x82 \x01 4", L, true, 4, "nn"},
+    Przypadek{std::string("1\0002 9", 5), L, true, 9, "n"},
+    Przypadek{"", L, false, 0, ""},
+    Przypadek{" \n\t ", L, false, 0, ""},
+    Przypadek{"abc", L, false, 0, "n"},
+    Przypadek{"12abc", L, false, 0, "n"},
+    Przypadek{"99999999999", L, false, 0, "z"},
+    // The words are answers only where the question offers them.
+    Przypadek{"tak nie 2", L, true, 2, "nn"},
+    Przypadek{"tak", TN, true, 1, ""},
+    Przypadek{"NIE", TN, true, 0, ""},
+    Przypadek{"TaK", TN, true, 1, ""},
+    Przypadek{"5", TN, true, 5, ""},
+    Przypadek{"ta taki +tak tak1 niet n 99999999999 nIe", TN, true, 0, "nnnnnnz"},
+    Przypadek{"tak\xc5\x82 nie", TN, true, 0, "n"}));
 
 TEST(WejscieZakres, AnswerOutsideTheRangeIsAskedAgain)
 {
-    std::istringstream we("0 4 -1 2147483647 x 3");
+    std::istringstream we("0 4 -1 2147483647 -99999999999 x tak 3");
     std::ostringstream wy;
-    Wejscie wejscie(we, wy);
+    Ekran ekran(wy);
+    Wejscie wejscie(we, ekran);
     int odpowiedz = 0;
     ASSERT_TRUE(wejscie.zapytaj("Q:", odpowiedz, 1, 3, "poza"));
     EXPECT_EQ(odpowiedz, 3);
-    EXPECT_EQ(wy.str(), "Q:poza\nQ:poza\nQ:poza\nQ:poza\nQ:" + nieLiczba + "Q:");
+    EXPECT_EQ(wy.str(), "Q:poza\nQ:poza\nQ:poza\nQ:poza\nQ:poza\nQ:" + nieLiczba + "Q:" + nieLiczba + "Q:");
 }
 
 TEST(WejscieZakres, BoundsAreAccepted)
 {
     std::istringstream we("1 3");
     std::ostringstream wy;
-    Wejscie wejscie(we, wy);
+    Ekran ekran(wy);
+    Wejscie wejscie(we, ekran);
     int a = 0;
     int b = 0;
     ASSERT_TRUE(wejscie.zapytaj("", a, 1, 3, "poza"));
@@ -99,7 +124,8 @@ TEST(WejscieKoniec, ReadErrorEndsLikeEndOfInput)
     std::istringstream we("5");
     we.setstate(std::ios::badbit);
     std::ostringstream wy;
-    Wejscie wejscie(we, wy);
+    Ekran ekran(wy);
+    Wejscie wejscie(we, ekran);
     int odpowiedz = 1;
     EXPECT_FALSE(wejscie.zapytaj("? ", odpowiedz));
     EXPECT_EQ(odpowiedz, 1);
@@ -109,11 +135,12 @@ TEST(WejscieKoniec, VeryLongTokenIsRefusedWhole)
 {
     std::istringstream we(std::string(1 << 20, '9') + " 8");
     std::ostringstream wy;
-    Wejscie wejscie(we, wy);
+    Ekran ekran(wy);
+    Wejscie wejscie(we, ekran);
     int odpowiedz = 0;
     ASSERT_TRUE(wejscie.zapytaj("? ", odpowiedz));
     EXPECT_EQ(odpowiedz, 8);
-    EXPECT_EQ(wy.str(), "? " + nieLiczba + "? ");
+    EXPECT_EQ(wy.str(), "? " + pozaInt + "? ");
 }
 
 } // namespace
