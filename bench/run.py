@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Measures the optimized programs of a build folder.
+
+parlour plays a 1000-turn session (two scoops of flavour 3 each turn) with its
+output going to /dev/null. Its CPU time is compared with the floor: replay
+writing the same output one line per write call. Write calls are counted with
+strace on a shorter session of the same turns. memprobe runs once up to its
+pause. Prints figures only; builds nothing and fails on no figure. Linux only.
+
+    python3 bench/run.py [BUILD_DIR]      (default: build/release)
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TURNS = 1000
+STRACE_TURNS = 300
+RUNS = 5
+
+
+def run(command, stdin_path, stdout_path=os.devnull):
+    """Runs command to its end; returns (CPU seconds, wall seconds, peak RSS in KiB)."""
+    with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
+        start = time.monotonic()
+        child = subprocess.Popen(command, stdin=stdin, stdout=stdout)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.monotonic() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{command[0]} failed: {status}")
+    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss
+
+
+def best_cpu(command, stdin_path):
+    return min(run(command, stdin_path)[0] for _ in range(RUNS))
+
+
+def write_calls(command, stdin_path, work):
+    """Counts the write calls of one run with strace, or None without it."""
+    if shutil.which("strace") is None:
+        return None
+    summary = os.path.join(work, "strace.txt")
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        subprocess.run(["strace", "-f", "-c", "-e", "trace=write", "-o", summary] + command,
+                       stdin=stdin, stdout=stdout, check=True)
+    with open(summary) as lines:
+        for line in lines:
+            fields = line.split()
+            if fields and fields[-1] == "write":
+                return int(fields[3])
+    return 0
+
+
+def session(path, turns):
+    with open(path, "w") as f:
+        f.write("2 3 3 0\n" * (turns - 1) + "2 3 3 1\n")
+
+
+def probe(memprobe):
+    """Runs memprobe up to its pause; returns (seconds to the pause, peak RSS in KiB).
+
+    The peak is read from /proc while the program waits, so it is the
+    program's own and not that of the process it was started from."""
+    start = time.monotonic()
+    child = subprocess.Popen([memprobe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    report = b""
+    while not report.endswith(b". . . "):
+        chunk = os.read(child.stdout.fileno(), 4096)
+        if not chunk:
+            sys.exit(f"{memprobe} ended before its pause:\n{report.decode()}")
+        report += chunk
+    wall = time.monotonic() - start
+    with open(f"/proc/{child.pid}/status") as status:
+        rss = next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+    child.communicate(b"x")
+    return wall, rss
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+    parlour = os.path.join(build, "parlour", "parlour")
+    memprobe = os.path.join(build, "memprobe", "memprobe")
+    replay = os.path.join(build, "bench", "replay")
+    for program in (parlour, memprobe, replay):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{program} not found: build the release preset first")
+
+    with tempfile.TemporaryDirectory() as work:
+        full = os.path.join(work, "full.in")
+        session(full, TURNS)
+        output = os.path.join(work, "full.out")
+        run([parlour], full, output)
+        with open(output, "rb") as f:
+            lines = f.read().count(b"\n")
+        parlour_cpu = best_cpu([parlour], full)
+        floor_cpu = best_cpu([replay, output], os.devnull)
+
+        short = os.path.join(work, "short.in")
+        session(short, STRACE_TURNS)
+        short_output = os.path.join(work, "short.out")
+        run([parlour], short, short_output)
+        with open(short_output, "rb") as f:
+            short_lines = f.read().count(b"\n")
+        writes = write_calls([parlour], short, work)
+
+        print(f"parlour, {TURNS}-turn session, best of {RUNS} runs:")
+        print(f"  output lines:          {lines}")
+        print(f"  CPU time:              {parlour_cpu:.3f} s")
+        if writes is None:
+            print("  write calls per line:  (strace not found)")
+        else:
+            print(f"  write calls per line:  {writes / short_lines:.3f}"
+                  f" ({writes} for {short_lines} lines, {STRACE_TURNS} turns)")
+        print(f"  floor, one write/line: {floor_cpu:.3f} s")
+        print(f"  ratio to the floor:    {parlour_cpu / floor_cpu:.2f}")
+
+    wall, rss = probe(memprobe)
+    print("memprobe, up to its pause:")
+    print(f"  run time:              {wall:.3f} s")
+    print(f"  peak resident memory:  {rss} KiB")
+
+
+if __name__ == "__main__":
+    main()
