@@ -1,5 +1,6 @@
 # Checks that a Windows program is a console program of the given width that
-# needs no DLL beyond those every Windows has.
+# needs no DLL beyond those every Windows has, and that a 32-bit one is not
+# large-address-aware.
 #
 #   cmake -DPROGRAM=x.exe -DBITS=32|64 -DOBJDUMP=...-objdump -P CheckWindowsProgram.cmake
 
@@ -25,6 +26,18 @@ if(NOT headers MATCHES "\nMagic[ \t]+${magic}[ \t]*\\(")
 endif()
 if(NOT headers MATCHES "\nSubsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)")
     message(FATAL_ERROR "${PROGRAM} is not a console program")
+endif()
+
+# A 32-bit program keeps the default 2 GiB of address space: the file header
+# must not carry IMAGE_FILE_LARGE_ADDRESS_AWARE (0x20).
+if(BITS EQUAL 32)
+    if(NOT headers MATCHES "\nCharacteristics[ \t]+(0x[0-9a-fA-F]+)")
+        message(FATAL_ERROR "${OBJDUMP} shows no characteristics for ${PROGRAM}")
+    endif()
+    math(EXPR large_address_aware "${CMAKE_MATCH_1} & 0x20")
+    if(NOT large_address_aware EQUAL 0)
+        message(FATAL_ERROR "${PROGRAM} is large-address-aware")
+    endif()
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" entries "${headers}")

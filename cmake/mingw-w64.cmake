@@ -9,6 +9,11 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MINGW_TRIPLET)
 set(CMAKE_SYSTEM_NAME Windows)
 if(MINGW_TRIPLET MATCHES "^i686")
     set(CMAKE_SYSTEM_PROCESSOR x86)
+    # Doubles in SSE2 registers, as on x86-64. On the x87 unit a result is
+    # kept in extended precision or rounded to double depending on where the
+    # optimizer holds it, so a comparison of amounts could differ.
+    set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+    set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 else()
     set(CMAKE_SYSTEM_PROCESSOR AMD64)
 endif()
