@@ -19,7 +19,7 @@ import time
 
 TURNS = 1000
 STRACE_TURNS = 300
-RUNS = 5
+RUNS = 7
 
 
 def run(command, stdin_path, stdout_path=os.devnull):
@@ -34,8 +34,14 @@ def run(command, stdin_path, stdout_path=os.devnull):
     return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss
 
 
-def best_cpu(command, stdin_path):
-    return min(run(command, stdin_path)[0] for _ in range(RUNS))
+def best_cpu(*runs):
+    """The least CPU time of each (command, stdin) over RUNS rounds; the runs
+    take turns, so that both see the machine in the same state."""
+    times = [[] for _ in runs]
+    for _ in range(RUNS):
+        for measured, (command, stdin_path) in zip(times, runs):
+            measured.append(run(command, stdin_path)[0])
+    return [min(measured) for measured in times]
 
 
 def write_calls(command, stdin_path, work):
@@ -54,9 +60,17 @@ def write_calls(command, stdin_path, work):
     return 0
 
 
-def session(path, turns):
-    with open(path, "w") as f:
+def play(parlour, work, turns):
+    """Writes a session of turns and plays it once; returns its input, its output
+    and the number of output lines."""
+    session = os.path.join(work, f"{turns}.in")
+    with open(session, "w") as f:
         f.write("2 3 3 0\n" * (turns - 1) + "2 3 3 1\n")
+    output = os.path.join(work, f"{turns}.out")
+    run([parlour], session, output)
+    with open(output, "rb") as f:
+        lines = f.read().count(b"\n")
+    return session, output, lines
 
 
 def probe(memprobe):
@@ -89,22 +103,11 @@ def main():
             sys.exit(f"{program} not found: build the release preset first")
 
     with tempfile.TemporaryDirectory() as work:
-        full = os.path.join(work, "full.in")
-        session(full, TURNS)
-        output = os.path.join(work, "full.out")
-        run([parlour], full, output)
-        with open(output, "rb") as f:
-            lines = f.read().count(b"\n")
-        parlour_cpu = best_cpu([parlour], full)
-        floor_cpu = best_cpu([replay, output], os.devnull)
+        session, output, lines = play(parlour, work, TURNS)
+        parlour_cpu, floor_cpu = best_cpu(([parlour], session), ([replay, output], os.devnull))
 
-        short = os.path.join(work, "short.in")
-        session(short, STRACE_TURNS)
-        short_output = os.path.join(work, "short.out")
-        run([parlour], short, short_output)
-        with open(short_output, "rb") as f:
-            short_lines = f.read().count(b"\n")
-        writes = write_calls([parlour], short, work)
+        short_session, _, short_lines = play(parlour, work, STRACE_TURNS)
+        writes = write_calls([parlour], short_session, work)
 
         print(f"parlour, {TURNS}-turn session, best of {RUNS} runs:")
         print(f"  output lines:          {lines}")
