@@ -64,6 +64,8 @@ struct Liczba {
     const char* tekst;
 };
 
+void PrintTo(const Liczba& l, std::ostream* os) { *os << l.tekst; }
+
 class EkranLiczbaTest : public ::testing::TestWithParam<Liczba> {};
 
 // printf's %g: six significant digits, no trailing zeros, an exponent for
@@ -80,7 +82,7 @@ TEST_P(EkranLiczbaTest, DoubleIsWrittenAsPercentG)
 
 INSTANTIATE_TEST_SUITE_P(Values, EkranLiczbaTest, ::testing::Values(
     Liczba{0, "0"}, Liczba{0.5, "0.5"}, Liczba{10, "10"}, Liczba{8.6, "8.6"},
-    Liczba{10.0 - 1.4, "8.6"}, Liczba{1.0 / 3, "0.333333"}, Liczba{-2.5, "-2.5"},
+    Liczba{0.1 + 0.2, "0.3"}, Liczba{1.0 / 3, "0.333333"}, Liczba{-2.5, "-2.5"},
     Liczba{999999.4, "999999"}, Liczba{999999.5, "1e+06"}, Liczba{123456789, "1.23457e+08"},
     Liczba{0.0001, "0.0001"}, Liczba{0.00001, "1e-05"}, Liczba{3.10862e-15, "3.10862e-15"},
     Liczba{INT_MAX * 0.9, "1.93274e+09"}));
