@@ -3,6 +3,7 @@
 #include "ekran.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <istream>
 
@@ -22,6 +23,16 @@ bool bialy(int c)
 bool cyfra(int c) { return c >= '0' && c <= '9'; }
 
 char malaLitera(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+
+// Whether a token, given by its first characters in lower case and their
+// count, is the word tak or nie; if so, wartosc becomes 1 or 0.
+bool takLubNie(const char* slowo, std::size_t dlugosc, int& wartosc)
+{
+    if (dlugosc != 3 || (std::memcmp(slowo, "tak", 3) != 0 && std::memcmp(slowo, "nie", 3) != 0))
+        return false;
+    wartosc = slowo[0] == 't' ? 1 : 0;
+    return true;
+}
 
 } // namespace
 
@@ -93,10 +104,8 @@ Wejscie::Odczyt Wejscie::czytaj(int& wartosc, bool takNie)
         }
     }
 
-    if (takNie && dlugosc == 3 && (std::memcmp(slowo, "tak", 3) == 0 || std::memcmp(slowo, "nie", 3) == 0)) {
-        wartosc = slowo[0] == 't' ? 1 : 0;
+    if (takNie && takLubNie(slowo, dlugosc, wartosc))
         return Odczyt::liczba;
-    }
     if (!liczba || !cyfry)
         return Odczyt::nieLiczba;
     if (modul > (ujemna ? granica : INT_MAX))
