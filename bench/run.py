@@ -23,15 +23,13 @@ RUNS = 7
 
 
 def run(command, stdin_path, stdout_path=os.devnull):
-    """Runs command to its end; returns (CPU seconds, wall seconds, peak RSS in KiB)."""
+    """Runs command to its end; returns the CPU seconds it took."""
     with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
-        start = time.monotonic()
         child = subprocess.Popen(command, stdin=stdin, stdout=stdout)
         _, status, usage = os.wait4(child.pid, 0)
-        wall = time.monotonic() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{command[0]} failed: {status}")
-    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss
+    return usage.ru_utime + usage.ru_stime
 
 
 def best_cpu(*runs):
@@ -40,7 +38,7 @@ def best_cpu(*runs):
     times = [[] for _ in runs]
     for _ in range(RUNS):
         for measured, (command, stdin_path) in zip(times, runs):
-            measured.append(run(command, stdin_path)[0])
+            measured.append(run(command, stdin_path))
     return [min(measured) for measured in times]
 
 
@@ -57,7 +55,7 @@ def write_calls(command, stdin_path, work):
             fields = line.split()
             if fields and fields[-1] == "write":
                 return int(fields[3])
-    return 0
+    sys.exit(f"strace counted no write calls of {command[0]}")
 
 
 def play(parlour, work, turns):

@@ -66,15 +66,12 @@ struct Liczba {
 
 void PrintTo(const Liczba& l, std::ostream* os) { *os << l.tekst; }
 
-class EkranLiczbaTest : public ::testing::TestWithParam<Liczba> {};
+class EkranLiczbaTest : public EkranTest, public ::testing::WithParamInterface<Liczba> {};
 
 // printf's %g: six significant digits, no trailing zeros, an exponent for
 // values below 1e-4 or from 1e6 up.
 TEST_P(EkranLiczbaTest, DoubleIsWrittenAsPercentG)
 {
-    Zapis zapis;
-    std::ostream wy(&zapis);
-    Ekran ekran(wy);
     ekran << GetParam().wartosc << Ekran::flush;
     ASSERT_EQ(zapis.wysylki.size(), 1u);
     EXPECT_EQ(zapis.wysylki[0], GetParam().tekst);
@@ -87,11 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Values, EkranLiczbaTest, ::testing::Values(
     Liczba{0.0001, "0.0001"}, Liczba{0.00001, "1e-05"}, Liczba{3.10862e-15, "3.10862e-15"},
     Liczba{INT_MAX * 0.9, "1.93274e+09"}));
 
-TEST(EkranIntTest, IntIsWrittenInPlainDecimal)
+TEST_F(EkranTest, IntIsWrittenInPlainDecimal)
 {
-    Zapis zapis;
-    std::ostream wy(&zapis);
-    Ekran ekran(wy);
     ekran << 0 << " " << -7 << " " << INT_MAX << " " << INT_MIN << Ekran::endl;
     EXPECT_EQ(zapis.wysylki, std::vector<std::string>{"0 -7 2147483647 -2147483648\n"});
 }
