@@ -10,6 +10,7 @@
 namespace {
 
 const char* const nieLiczbaKomunikat = "to nie jest liczba calkowita, sprobuj jeszcze raz";
+const char* const nieTakNieKomunikat = "to nie jest tak, nie ani liczba calkowita, sprobuj jeszcze raz";
 const char* const pozaIntKomunikat = "liczba spoza zakresu, sprobuj jeszcze raz";
 
 const int eof = std::istream::traits_type::eof();
@@ -68,7 +69,10 @@ bool Wejscie::pytaj(const std::string& pytanie, int& odpowiedz, int od, int do_,
             odpowiedz = wartosc;
             return true;
         }
-        ekran << (odczyt == Odczyt::nieLiczba ? nieLiczbaKomunikat : pozaZakresem) << Ekran::endl;
+        if (odczyt != Odczyt::nieLiczba)
+            ekran << pozaZakresem << Ekran::endl;
+        else
+            ekran << (takNie ? nieTakNieKomunikat : nieLiczbaKomunikat) << Ekran::endl;
     }
 }
 

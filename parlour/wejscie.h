@@ -24,7 +24,7 @@ public:
     // pozaZakresem and the question is asked again.
     bool zapytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem);
     // The same as zapytaj, but the words tak and nie, in any letter case, also
-    // answer 1 and 0.
+    // answer 1 and 0, and the line for any other word names all three.
     bool zapytajTakNie(const std::string& pytanie, int& odpowiedz);
 
 private:

@@ -11,6 +11,7 @@
 namespace {
 
 const std::string nieLiczba = "to nie jest liczba calkowita, sprobuj jeszcze raz\n";
+const std::string nieTakNie = "to nie jest tak, nie ani liczba calkowita, sprobuj jeszcze raz\n";
 const std::string pozaInt = "liczba spoza zakresu, sprobuj jeszcze raz\n";
 
 enum class Pytanie { liczba, takNie };
@@ -20,8 +21,8 @@ struct Przypadek {
     Pytanie pytanie;
     bool odczytana;
     int odpowiedz;
-    // One letter per token refused before the answer: n for the not-a-number
-    // line, z for the out-of-range line.
+    // One letter per token refused before the answer: n for the question's
+    // not-a-number line, z for the out-of-range line.
     std::string odrzucone;
 };
 
@@ -53,9 +54,10 @@ TEST_P(WejscieTest, ReadsOneAnswer)
                                                          : wejscie.zapytaj("? ", odpowiedz);
     EXPECT_EQ(odczytana, p.odczytana);
     EXPECT_EQ(odpowiedz, p.odczytana ? p.odpowiedz : -77);
+    const std::string& nie = p.pytanie == Pytanie::takNie ? nieTakNie : nieLiczba;
     std::string oczekiwane = "? ";
     for (char o : p.odrzucone)
-        oczekiwane += (o == 'z' ? pozaInt : nieLiczba) + "? ";
+        oczekiwane += (o == 'z' ? pozaInt : nie) + "? ";
     EXPECT_EQ(wy.str(), oczekiwane);
 }
 
