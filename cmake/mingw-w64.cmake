@@ -19,8 +19,14 @@ else()
 endif()
 
 # The POSIX thread model: GoogleTest needs std::mutex, which the win32 model lacks.
+find_program(MINGW_CXX ${MINGW_TRIPLET}-g++-posix)
+if(NOT MINGW_CXX)
+    string(REGEX REPLACE "-.*" "" arch ${MINGW_TRIPLET})
+    string(REPLACE "_" "-" arch ${arch})
+    message(FATAL_ERROR "${MINGW_TRIPLET}-g++-posix not found: install Debian's g++-mingw-w64-${arch}")
+endif()
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_CXX})
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
