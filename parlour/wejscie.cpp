@@ -69,10 +69,8 @@ bool Wejscie::pytaj(const std::string& pytanie, int& odpowiedz, int od, int do_,
             odpowiedz = wartosc;
             return true;
         }
-        if (odczyt != Odczyt::nieLiczba)
-            ekran << pozaZakresem << Ekran::endl;
-        else
-            ekran << (takNie ? nieTakNieKomunikat : nieLiczbaKomunikat) << Ekran::endl;
+        const char* nieLiczba = takNie ? nieTakNieKomunikat : nieLiczbaKomunikat;
+        ekran << (odczyt == Odczyt::nieLiczba ? nieLiczba : pozaZakresem) << Ekran::endl;
     }
 }
 
