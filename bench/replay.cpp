@@ -1,11 +1,14 @@
-// Writes a file to standard output one line at a time, one write call per
-// line: the least a program that flushes every line end can cost.
+// Writes the pieces of a file to standard output, one write call per piece:
+// the least that a program which must send each piece at once can spend on
+// the same output. The pieces are separated by NUL bytes, which are not
+// written. The file is read in blocks, so that memory stays as small as that
+// of the program measured against it.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +27,17 @@ bool zapisz(const char* dane, std::size_t dlugosc)
     return true;
 }
 
+// Reads into bufor after the zajete bytes it holds; the count read, 0 at the
+// end, -1 on an error.
+ssize_t doczytaj(int plik, char* bufor, std::size_t zajete, std::size_t rozmiar)
+{
+    ssize_t n;
+    do
+        n = read(plik, bufor + zajete, rozmiar - zajete);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -32,21 +46,35 @@ int main(int argc, char** argv)
         std::fputs("usage: replay FILE\n", stderr);
         return 2;
     }
-    std::ifstream plik(argv[1], std::ios::binary);
-    if (!plik) {
+    const int plik = open(argv[1], O_RDONLY | O_CLOEXEC);
+    if (plik < 0) {
         std::fprintf(stderr, "replay: cannot open %s\n", argv[1]);
         return 1;
     }
-    std::ostringstream calosc;
-    calosc << plik.rdbuf();
-    const std::string tekst = calosc.str();
-    std::size_t poczatek = 0;
-    while (poczatek < tekst.size()) {
-        std::size_t koniec = tekst.find('\n', poczatek);
-        koniec = koniec == std::string::npos ? tekst.size() : koniec + 1;
-        if (!zapisz(tekst.data() + poczatek, koniec - poczatek))
+    static char bufor[1 << 16];
+    std::size_t zajete = 0;
+    for (;;) {
+        const ssize_t n = doczytaj(plik, bufor, zajete, sizeof bufor);
+        if (n < 0)
             return 1;
-        poczatek = koniec;
+        zajete += static_cast<std::size_t>(n);
+        // Every whole piece, then the start of the next moves to the front.
+        std::size_t poczatek = 0;
+        while (const void* nul = std::memchr(bufor + poczatek, '\0', zajete - poczatek)) {
+            const std::size_t koniec = static_cast<std::size_t>(static_cast<const char*>(nul) - bufor);
+            if (!zapisz(bufor + poczatek, koniec - poczatek))
+                return 1;
+            poczatek = koniec + 1;
+        }
+        // A piece longer than the buffer goes in parts; the last needs no NUL.
+        if (n == 0 || (poczatek == 0 && zajete == sizeof bufor)) {
+            if (!zapisz(bufor + poczatek, zajete - poczatek))
+                return 1;
+            poczatek = zajete;
+            if (n == 0)
+                return 0;
+        }
+        std::memmove(bufor, bufor + poczatek, zajete - poczatek);
+        zajete -= poczatek;
     }
-    return 0;
 }

@@ -3,14 +3,18 @@
 
 parlour plays a 1000-turn session (two scoops of flavour 3 each turn) with its
 output going to /dev/null. Its CPU time is compared with the floor: replay
-writing the same output one line per write call. Write calls are counted with
-strace on a shorter session of the same turns. memprobe runs once up to its
-pause. Prints figures only; builds nothing and fails on no figure. Linux only.
+writing the same output in the same pieces, one write call for each line and
+for each prompt, as parlour must send them, and doing nothing else. The
+difference, per output line, is parlour's own work. Write calls are counted
+with strace on a shorter session of the same turns. memprobe runs once up to
+its pause. Prints figures only; builds nothing and fails on no figure. Linux
+only.
 
     python3 bench/run.py [BUILD_DIR]      (default: build/release)
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,7 +23,15 @@ import time
 
 TURNS = 1000
 STRACE_TURNS = 300
-RUNS = 7
+RUNS = 15
+
+# Where parlour sends a piece of its output: at each line end, and after each
+# prompt, which must be visible before the answer is read.
+PIECE_END = re.compile(rb"(?<=\n)|(?<=\?: )|(?<=\(numer\): )|(?<=nie\(0\))")
+
+
+def progress(text):
+    print(text, file=sys.stderr, flush=True)
 
 
 def run(command, stdin_path, stdout_path=os.devnull):
@@ -36,9 +48,11 @@ def best_cpu(*runs):
     """The least CPU time of each (command, stdin) over RUNS rounds; the runs
     take turns, so that both see the machine in the same state."""
     times = [[] for _ in runs]
-    for _ in range(RUNS):
+    for round_ in range(1, RUNS + 1):
         for measured, (command, stdin_path) in zip(times, runs):
             measured.append(run(command, stdin_path))
+        progress(f"  round {round_} of {RUNS}: "
+                 + ", ".join(f"{os.path.basename(c[0])} {t[-1]:.3f} s" for t, (c, _) in zip(times, runs)))
     return [min(measured) for measured in times]
 
 
@@ -59,16 +73,19 @@ def write_calls(command, stdin_path, work):
 
 
 def play(parlour, work, turns):
-    """Writes a session of turns and plays it once; returns its input, its output
-    and the number of output lines."""
+    """Writes a session of turns and plays it once; returns its input, its
+    output cut into pieces for the floor, and the number of output lines."""
     session = os.path.join(work, f"{turns}.in")
     with open(session, "w") as f:
         f.write("2 3 3 0\n" * (turns - 1) + "2 3 3 1\n")
     output = os.path.join(work, f"{turns}.out")
     run([parlour], session, output)
     with open(output, "rb") as f:
-        lines = f.read().count(b"\n")
-    return session, output, lines
+        text = f.read()
+    pieces = os.path.join(work, f"{turns}.pieces")
+    with open(pieces, "wb") as f:
+        f.write(b"\0".join(piece for piece in PIECE_END.split(text) if piece))
+    return session, pieces, text.count(b"\n")
 
 
 def probe(memprobe):
@@ -101,23 +118,28 @@ def main():
             sys.exit(f"{program} not found: build the release preset first")
 
     with tempfile.TemporaryDirectory() as work:
-        session, output, lines = play(parlour, work, TURNS)
-        parlour_cpu, floor_cpu = best_cpu(([parlour], session), ([replay, output], os.devnull))
+        progress(f"parlour: {TURNS}-turn session against the floor, {RUNS} rounds of one run each")
+        session, pieces, lines = play(parlour, work, TURNS)
+        parlour_cpu, floor_cpu = best_cpu(([parlour], session), ([replay, pieces], os.devnull))
 
-        short_session, _, short_lines = play(parlour, work, STRACE_TURNS)
+        progress(f"parlour: counting write calls with strace, {STRACE_TURNS} turns")
+        short_session, short_pieces, short_lines = play(parlour, work, STRACE_TURNS)
         writes = write_calls([parlour], short_session, work)
+        floor_writes = write_calls([replay, short_pieces], os.devnull, work)
 
         print(f"parlour, {TURNS}-turn session, best of {RUNS} runs:")
         print(f"  output lines:          {lines}")
         print(f"  CPU time:              {parlour_cpu:.3f} s")
+        print(f"  floor, same writes:    {floor_cpu:.3f} s")
+        print(f"  ratio to the floor:    {parlour_cpu / floor_cpu:.3f}")
+        print(f"  above the floor:       {(parlour_cpu - floor_cpu) / lines * 1e9:.0f} ns per line")
         if writes is None:
-            print("  write calls per line:  (strace not found)")
+            print("  write calls:           (strace not found)")
         else:
-            print(f"  write calls per line:  {writes / short_lines:.3f}"
-                  f" ({writes} for {short_lines} lines, {STRACE_TURNS} turns)")
-        print(f"  floor, one write/line: {floor_cpu:.3f} s")
-        print(f"  ratio to the floor:    {parlour_cpu / floor_cpu:.2f}")
+            print(f"  write calls:           {writes / short_lines:.3f} per line, {writes} against the"
+                  f" floor's {floor_writes} ({STRACE_TURNS} turns, {short_lines} lines)")
 
+    progress("memprobe: up to its pause")
     wall, rss = probe(memprobe)
     print("memprobe, up to its pause:")
     print(f"  run time:              {wall:.3f} s")
