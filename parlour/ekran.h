@@ -1,32 +1,65 @@
 #ifndef PARLOUR_EKRAN_H
 #define PARLOUR_EKRAN_H
 
-#include <iosfwd>
-#include <string>
+#include <cstddef>
+#include <cstring>
+#include <streambuf>
+#include <string_view>
 
 // The dialogue's output. Text and numbers are gathered into the current line,
-// which reaches the stream in one piece: with its line end at Ekran::endl, or
-// as it stands at Ekran::flush, for a prompt that waits for its answer. Both
-// flush the stream, and a failure to write is ignored. Doubles are written
-// as printf's %g would write them.
+// which reaches the stream buffer in one piece: with its line end at
+// Ekran::endl, or as it stands at Ekran::flush, for a prompt that waits for its
+// answer. Both sync the buffer, and a failure to write is ignored. Doubles are
+// written as printf's %g would write them.
+//
+// A line costs little more than its write call: text is copied into an array
+// that grows only when a line is longer than any before it, and the copy of a
+// literal, whose length the compiler knows, is a few moves.
 class Ekran {
 public:
     enum Koniec { flush, endl };
 
-    explicit Ekran(std::ostream& wy);
+    explicit Ekran(std::streambuf& wy);
+    ~Ekran();
 
+    // The line array is owned.
     Ekran(const Ekran&) = delete;
     Ekran& operator=(const Ekran&) = delete;
 
-    Ekran& operator<<(const char* tekst);
-    Ekran& operator<<(const std::string& tekst);
+    Ekran& operator<<(std::string_view tekst);
     Ekran& operator<<(int liczba);
     Ekran& operator<<(double liczba);
     Ekran& operator<<(Koniec koniec);
 
 private:
+    // Room for ile more bytes at the end of the line; returns where they go.
+    char* wolne(std::size_t ile);
+    void dopisz(const char* tekst, std::size_t ile);
+    void powieksz(std::size_t potrzeba);
+
     std::streambuf& wy;
-    std::string wiersz;
+    char* wiersz;
+    std::size_t dlugosc;
+    std::size_t pojemnosc;
 };
+
+inline Ekran& Ekran::operator<<(std::string_view tekst)
+{
+    dopisz(tekst.data(), tekst.size());
+    return *this;
+}
+
+inline char* Ekran::wolne(std::size_t ile)
+{
+    if (ile > pojemnosc - dlugosc)
+        powieksz(ile);
+    return wiersz + dlugosc;
+}
+
+inline void Ekran::dopisz(const char* tekst, std::size_t ile)
+{
+    std::memcpy(wolne(ile), tekst, ile);
+    dlugosc += ile;
+}
 
 #endif

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -39,8 +45,7 @@ protected:
 class EkranTest : public ::testing::Test {
 protected:
     Zapis zapis;
-    std::ostream wy{&zapis};
-    Ekran ekran{wy};
+    Ekran ekran{zapis};
 };
 
 TEST_F(EkranTest, EachLineAndEachPromptIsSentWholeAndSynced)
@@ -57,6 +62,20 @@ TEST_F(EkranTest, NothingIsSentBeforeTheLineEnds)
     ekran << "kwota: " << 1.4;
     EXPECT_TRUE(zapis.wysylki.empty());
     EXPECT_EQ(zapis.biezaca, "");
+}
+
+// The line array starts small; a longer line makes it grow and is still sent
+// whole, and so is the short line after it.
+TEST_F(EkranTest, LongLinesAreSentWhole)
+{
+    const std::string dlugi(1000, 'x');
+    ekran << "a" << dlugi << 7 << dlugi << 0.5 << Ekran::endl;
+    ekran << "krotki" << Ekran::endl;
+    ekran << std::string(100000, 'y') << Ekran::flush;
+    ASSERT_EQ(zapis.wysylki.size(), 3u);
+    EXPECT_EQ(zapis.wysylki[0], "a" + dlugi + "7" + dlugi + "0.5\n");
+    EXPECT_EQ(zapis.wysylki[1], "krotki\n");
+    EXPECT_EQ(zapis.wysylki[2], std::string(100000, 'y'));
 }
 
 struct Liczba {
@@ -82,7 +101,55 @@ INSTANTIATE_TEST_SUITE_P(Values, EkranLiczbaTest, ::testing::Values(
     Liczba{0.1 + 0.2, "0.3"}, Liczba{1.0 / 3, "0.333333"}, Liczba{-2.5, "-2.5"},
     Liczba{999999.4, "999999"}, Liczba{999999.5, "1e+06"}, Liczba{123456789, "1.23457e+08"},
     Liczba{0.0001, "0.0001"}, Liczba{0.00001, "1e-05"}, Liczba{3.10862e-15, "3.10862e-15"},
-    Liczba{INT_MAX * 0.9, "1.93274e+09"}));
+    Liczba{INT_MAX * 0.9, "1.93274e+09"}, Liczba{9.9999996, "10"}, Liczba{0.000099999996, "0.0001"},
+    Liczba{-123456.7, "-123457"}, Liczba{-0.000123456789, "-0.000123457"}, Liczba{-0.0, "-0"},
+    // The widest forms.
+    Liczba{-DBL_MAX, "-1.79769e+308"}, Liczba{-DBL_MIN, "-2.22507e-308"},
+    Liczba{-std::numeric_limits<double>::denorm_min(), "-4.94066e-324"}));
+
+// The digits of numbers in the fixed range are worked out by a shortcut: it
+// must agree with the general routine everywhere, above all next to the
+// values where rounding to six digits changes, and at the edges of the range.
+TEST(EkranSkrotTest, FixedFormAgreesWithTheGeneralRoutine)
+{
+    std::vector<double> liczby;
+    for (int grosze = 0; grosze <= 200000; ++grosze)
+        liczby.push_back(grosze / 100.0);
+    std::mt19937_64 losowe(20261216);
+    std::uniform_int_distribution<int> szesc(100000, 999999);
+    std::uniform_real_distribution<double> rzad(-6, 7);
+    for (int wykladnik = -5; wykladnik <= 6; ++wykladnik) {
+        const double skala = std::pow(10.0, wykladnik - 5);
+        liczby.push_back(std::pow(10.0, wykladnik));
+        for (int i = 0; i < 20000; ++i) {
+            // Halfway between two six-digit values, or at one.
+            const double srodek = (szesc(losowe) + (i % 2 == 0 ? 0.5 : 0.0)) * skala;
+            liczby.push_back(srodek);
+            liczby.push_back(std::nextafter(srodek, 0.0));
+            liczby.push_back(std::nextafter(srodek, 1e300));
+        }
+    }
+    for (int i = 0; i < 200000; ++i)
+        liczby.push_back(std::pow(10.0, rzad(losowe)));
+
+    std::stringbuf wy;
+    Ekran ekran(wy);
+    int rozne = 0;
+    for (double modul : liczby) {
+        for (double liczba : {modul, -modul, std::nextafter(modul, 0.0), std::nextafter(modul, 1e300)}) {
+            char bufor[32];
+            const std::to_chars_result r =
+                std::to_chars(bufor, bufor + sizeof bufor, liczba, std::chars_format::general, 6);
+            ASSERT_EQ(r.ec, std::errc());
+            wy.str("");
+            ekran << liczba << Ekran::flush;
+            if (wy.str() != std::string(bufor, r.ptr) && ++rozne <= 10)
+                ADD_FAILURE() << "for " << std::hexfloat << liczba << " wrote " << wy.str() << ", not "
+                              << std::string(bufor, r.ptr);
+        }
+    }
+    EXPECT_EQ(rozne, 0);
+}
 
 TEST_F(EkranTest, IntIsWrittenInPlainDecimal)
 {

@@ -46,7 +46,7 @@ TEST_P(WejscieTest, ReadsOneAnswer)
 {
     const Przypadek& p = GetParam();
     std::istringstream we(p.wejscie);
-    std::ostringstream wy;
+    std::stringbuf wy;
     Ekran ekran(wy);
     Wejscie wejscie(we, ekran);
     int odpowiedz = -77;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, WejscieTest, ::testing::Values(
 TEST(WejscieZakres, AnswerOutsideTheRangeIsAskedAgain)
 {
     std::istringstream we("0 4 -1 2147483647 -99999999999 x tak 3");
-    std::ostringstream wy;
+    std::stringbuf wy;
     Ekran ekran(wy);
     Wejscie wejscie(we, ekran);
     int odpowiedz = 0;
@@ -109,7 +109,7 @@ TEST(WejscieZakres, AnswerOutsideTheRangeIsAskedAgain)
 TEST(WejscieZakres, BoundsAreAccepted)
 {
     std::istringstream we("1 3");
-    std::ostringstream wy;
+    std::stringbuf wy;
     Ekran ekran(wy);
     Wejscie wejscie(we, ekran);
     int a = 0;
@@ -125,7 +125,7 @@ TEST(WejscieKoniec, ReadErrorEndsLikeEndOfInput)
 {
     std::istringstream we("5");
     we.setstate(std::ios::badbit);
-    std::ostringstream wy;
+    std::stringbuf wy;
     Ekran ekran(wy);
     Wejscie wejscie(we, ekran);
     int odpowiedz = 1;
@@ -136,7 +136,7 @@ TEST(WejscieKoniec, ReadErrorEndsLikeEndOfInput)
 TEST(WejscieKoniec, VeryLongTokenIsRefusedWhole)
 {
     std::istringstream we(std::string(1 << 20, '9') + " 8");
-    std::ostringstream wy;
+    std::stringbuf wy;
     Ekran ekran(wy);
     Wejscie wejscie(we, ekran);
     int odpowiedz = 0;
