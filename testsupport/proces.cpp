@@ -1,5 +1,8 @@
 #include "proces.h"
 
+#include "terminal.h"
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -24,22 +27,44 @@ bool konczySie(const std::string& tekst, const std::string& koncowka)
            tekst.compare(tekst.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
 }
 
+// In the child: descriptor zrodlo becomes cel, or cel is closed if zrodlo is -1.
+bool przypisz(int zrodlo, int cel)
+{
+    return zrodlo < 0 ? close(cel) == 0 || errno == EBADF : dup2(zrodlo, cel) >= 0;
+}
+
 } // namespace
 
 Proces::Proces(const char* program, int wejscie, rlim_t limit)
 {
+    int zapis;
+    otworzRure(zapis);
+    uruchom(program, wejscie, zapis, zapis, limit);
+    close(zapis);
+}
+
+Proces::Proces(const char* program, int wejscie, int wyjscie)
+{
+    int zapis;
+    otworzRure(zapis);
+    uruchom(program, wejscie, wyjscie, zapis, 0);
+    close(zapis);
+}
+
+Proces::Proces(const char* program, const Terminal& terminal) : odczyt(terminal.master)
+{
+    uruchom(program, terminal.slave, terminal.slave, terminal.slave, 0);
+}
+
+// The pipe that the output is read from; the child gets its other end.
+void Proces::otworzRure(int& koniecDoZapisu)
+{
     int rura[2];
     if (pipe2(rura, O_CLOEXEC) != 0)
         std::abort();
-    uruchom(program, wejscie, rura[1], limit);
-    close(rura[1]);
     odczyt = rura[0];
     wlasnyOdczyt = true;
-}
-
-Proces::Proces(const char* program, int terminal, int odczyt) : odczyt(odczyt)
-{
-    uruchom(program, terminal, terminal, 0);
+    koniecDoZapisu = rura[1];
 }
 
 Proces::~Proces()
@@ -53,13 +78,13 @@ Proces::~Proces()
 }
 
 // Between fork and exec the child makes only async-signal-safe calls.
-void Proces::uruchom(const char* program, int wejscie, int wyjscie, rlim_t limit)
+void Proces::uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit)
 {
     pid = fork();
     if (pid == 0) {
         const rlimit r{limit, limit};
-        if ((limit == 0 || setrlimit(RLIMIT_AS, &r) == 0) && dup2(wejscie, STDIN_FILENO) >= 0 &&
-            dup2(wyjscie, STDOUT_FILENO) >= 0 && dup2(wyjscie, STDERR_FILENO) >= 0)
+        if ((limit == 0 || setrlimit(RLIMIT_AS, &r) == 0) && przypisz(wejscie, STDIN_FILENO) &&
+            przypisz(wyjscie, STDOUT_FILENO) && przypisz(bledy, STDERR_FILENO))
             execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }

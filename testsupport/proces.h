@@ -6,17 +6,22 @@
 
 #include <sys/resource.h>
 
+class Terminal;
+
 // A program under test, run as a child process. Its standard output and
 // standard error go to one place, so anything on standard error shows up in
-// the text the test compares.
+// the text the test compares. A descriptor given as -1 is closed in the child.
 class Proces {
 public:
     // Standard input is wejscie; the output goes to a pipe that czytajDo reads.
     // limit, if not 0, is the child's address-space limit in bytes.
     Proces(const char* program, int wejscie, rlim_t limit = 0);
-    // Standard input and output are the terminal terminal; czytajDo reads the
-    // output from its other end, odczyt.
-    Proces(const char* program, int terminal, int odczyt);
+    // Standard input is wejscie and standard output wyjscie; only standard
+    // error goes to the pipe that czytajDo reads.
+    Proces(const char* program, int wejscie, int wyjscie);
+    // Standard input and output are the terminal; czytajDo reads the output
+    // from its master end.
+    Proces(const char* program, const Terminal& terminal);
     ~Proces();
 
     Proces(const Proces&) = delete;
@@ -34,7 +39,8 @@ public:
     rusage zuzycie{};
 
 private:
-    void uruchom(const char* program, int wejscie, int wyjscie, rlim_t limit);
+    void uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit);
+    void otworzRure(int& koniecDoZapisu);
     // Appends one read of the output to tekst; false at the end of the output
     // or once koniec has passed with nothing to read.
     bool czytajRaz(std::chrono::steady_clock::time_point koniec);

@@ -1,5 +1,6 @@
-// Plays a session with the real parlour as a person would: each answer is
-// typed only once its question is on screen, through a pipe and on a terminal.
+// Plays sessions with the real parlour: as a person would, each answer typed
+// only once its question is on screen, through a pipe and on a terminal; with
+// each write call kept apart; and with an output that cannot be written.
 #include "proces.h"
 #include "terminal.h"
 
@@ -8,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -62,7 +65,7 @@ TEST(DialogTest, TerminalShowsTheExampleSession)
 {
     const Terminal terminal;
     ASSERT_TRUE(terminal.otwarty());
-    Proces p(PARLOUR_PATH, terminal.slave, terminal.master);
+    Proces p(PARLOUR_PATH, terminal);
     zagraj(p, terminal.master);
     ASSERT_TRUE(p.czytajDo("Koniec? tak(1)/nie(0)1\r\n", 10)) << p.tekst;
     ASSERT_TRUE(p.czekaj(10));
@@ -73,5 +76,81 @@ TEST(DialogTest, TerminalShowsTheExampleSession)
         ekran.replace(i, 1, "\r\n");
     EXPECT_EQ(p.tekst, ekran);
 }
+
+// Opens a transcript's input for the program's standard input.
+int wejscieZ(const char* nazwa)
+{
+    return open((std::string(TRANSCRIPTS_DIR "/") + nazwa).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// The pieces the output must be sent in: each line whole, and each prompt
+// alone, since the program waits for its answer.
+std::vector<std::string> kawalki(const std::string& tekst)
+{
+    const char* const pytania[] = {"?: ", "(numer): ", "nie(0)"};
+    std::vector<std::string> wynik(1);
+    for (char c : tekst) {
+        wynik.back() += c;
+        bool koniec = c == '\n';
+        for (const std::string pytanie : pytania)
+            koniec = koniec || (wynik.back().size() >= pytanie.size() &&
+                                wynik.back().compare(wynik.back().size() - pytanie.size(), pytanie.size(),
+                                                     pytanie) == 0);
+        if (koniec)
+            wynik.emplace_back();
+    }
+    if (wynik.back().empty())
+        wynik.pop_back();
+    return wynik;
+}
+
+// On a socket that keeps each write call a message of its own, the output
+// arrives one message per line and per prompt.
+TEST(DialogTest, EachLineAndEachPromptIsOneWriteCall)
+{
+    int gniazda[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, gniazda), 0);
+    const int wejscie = wejscieZ("example.in");
+    ASSERT_GE(wejscie, 0);
+    Proces p(PARLOUR_PATH, wejscie, gniazda[1]);
+    close(wejscie);
+    close(gniazda[1]);
+    ASSERT_TRUE(p.czekaj(10));
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+
+    std::vector<std::string> zapisy;
+    char bufor[4096];
+    ssize_t n;
+    while ((n = recv(gniazda[0], bufor, sizeof bufor, MSG_DONTWAIT)) > 0)
+        zapisy.emplace_back(bufor, static_cast<std::size_t>(n));
+    close(gniazda[0]);
+    EXPECT_EQ(zapisy, kawalki(zPliku(TRANSCRIPTS_DIR "/example.out")));
+}
+
+// A closed standard output, or one that is full, loses the dialogue but not
+// the run: it reads its input to the end and ends with status 0, quietly.
+class DialogBezWyjsciaTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DialogBezWyjsciaTest, EndsNormallyWhenNothingCanBeWritten)
+{
+    const std::string cel = GetParam();
+    const int wyjscie = cel == "closed" ? -1 : open(cel.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(cel == "closed" || wyjscie >= 0) << cel;
+    const int wejscie = wejscieZ("growing_list.in");
+    ASSERT_GE(wejscie, 0);
+    Proces p(PARLOUR_PATH, wejscie, wyjscie);
+    close(wejscie);
+    if (wyjscie >= 0)
+        close(wyjscie);
+    ASSERT_TRUE(p.czekaj(10)) << "still running";
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DialogBezWyjsciaTest, ::testing::Values("closed", "/dev/full"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Closed") : std::string("DevFull");
+                         });
 
 } // namespace
