@@ -1,5 +1,7 @@
 #include "ekran.h"
 
+#include "konsola.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -84,10 +86,9 @@ char* wStalejPostaci(bool ujemna, int cyfry, int wykladnik, char* p)
 
 } // namespace
 
-Ekran::Ekran(std::streambuf& wy)
-    : wy(wy), wiersz(new char[poczatkowaPojemnosc]), dlugosc(0), pojemnosc(poczatkowaPojemnosc)
-{
-}
+Ekran::Ekran() : wy(nullptr), wiersz(new char[poczatkowaPojemnosc]), dlugosc(0), pojemnosc(poczatkowaPojemnosc) {}
+
+Ekran::Ekran(std::streambuf& wy) : Ekran() { this->wy = &wy; }
 
 Ekran::~Ekran() { delete[] wiersz; }
 
@@ -138,14 +139,18 @@ Ekran& Ekran::operator<<(double liczba)
     return *this;
 }
 
-// The line is text already formatted: it goes straight to the stream buffer,
-// in one piece, and the sync sends on whatever the buffer holds.
+// The line is text already formatted: it goes straight out in one piece, and
+// a stream buffer's sync sends on whatever the buffer holds.
 Ekran& Ekran::operator<<(Koniec koniec)
 {
     if (koniec == endl)
         dopisz("\n", 1);
-    wy.sputn(wiersz, static_cast<std::streamsize>(dlugosc));
-    wy.pubsync();
+    if (wy == nullptr) {
+        naKonsole(wiersz, dlugosc);
+    } else {
+        wy->sputn(wiersz, static_cast<std::streamsize>(dlugosc));
+        wy->pubsync();
+    }
     dlugosc = 0;
     return *this;
 }

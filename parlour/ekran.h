@@ -7,18 +7,22 @@
 #include <string_view>
 
 // The dialogue's output. Text and numbers are gathered into the current line,
-// which reaches the stream buffer in one piece: with its line end at
-// Ekran::endl, or as it stands at Ekran::flush, for a prompt that waits for its
-// answer. Both sync the buffer, and a failure to write is ignored. Doubles are
-// written as printf's %g would write them.
+// which is sent in one piece: with its line end at Ekran::endl, or as it
+// stands at Ekran::flush, for a prompt that waits for its answer. A failure to
+// write is ignored. Doubles are written as printf's %g would write them.
 //
 // A line costs little more than its write call: text is copied into an array
-// that grows only when a line is longer than any before it, and the copy of a
-// literal, whose length the compiler knows, is a few moves.
+// that grows only when a line is longer than any before it, the copy of a
+// literal, whose length the compiler knows, is a few moves, and standard
+// output is reached with no stream buffer between, whose two virtual calls
+// cost a measurable share of a line right after a write call.
 class Ekran {
 public:
     enum Koniec { flush, endl };
 
+    // Each line goes straight to standard output, in one write call.
+    Ekran();
+    // Each line goes to wy, in one sputn, and wy is synced.
     explicit Ekran(std::streambuf& wy);
     ~Ekran();
 
@@ -37,7 +41,7 @@ private:
     void dopisz(const char* tekst, std::size_t ile);
     void powieksz(std::size_t potrzeba);
 
-    std::streambuf& wy;
+    std::streambuf* wy; // null for standard output
     char* wiersz;
     std::size_t dlugosc;
     std::size_t pojemnosc;

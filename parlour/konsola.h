@@ -1,22 +1,11 @@
 #ifndef PARLOUR_KONSOLA_H
 #define PARLOUR_KONSOLA_H
 
-#include <streambuf>
+#include <cstddef>
 
-// Standard output with no buffer of its own: each piece handed to sputn goes
-// out at once, in one write call of the platform's, so there is nothing left
-// for a sync to send. A write that fails is dropped.
-class Konsola : public std::streambuf {
-public:
-    Konsola() = default;
-
-    Konsola(const Konsola&) = delete;
-    Konsola& operator=(const Konsola&) = delete;
-
-protected:
-    std::streamsize xsputn(const char* tekst, std::streamsize dlugosc) override;
-    int_type overflow(int_type znak) override;
-    int sync() override;
-};
+// Sends text to standard output at once, with no buffer in between: one write
+// call of the platform's for the whole of it, so that a line or a prompt
+// reaches the terminal or the pipe in one piece. A write that fails is dropped.
+void naKonsole(const char* tekst, std::size_t dlugosc);
 
 #endif

@@ -2,7 +2,6 @@
 // account or gets it topped up, and sees the balance and every sale after each
 // order, until answering that they are done.
 #include "ekran.h"
-#include "konsola.h"
 #include "lodziarnia.h"
 #include "osoba.h"
 #include "wejscie.h"
@@ -87,8 +86,7 @@ int main()
     Osoba* klient = new Osoba("m", 12);
     klient->konto.wplata(10);
     Lodziarnia lodziarnia;
-    Konsola konsola;
-    Ekran ekran(konsola);
+    Ekran ekran;
     Wejscie wejscie(std::cin, ekran);
     int koniec = 0;
     int ileGalek = 0;
