@@ -46,10 +46,12 @@ def run(command, stdin_path, stdout_path=os.devnull):
 
 def best_cpu(*runs):
     """The least CPU time of each (command, stdin) over RUNS rounds; the runs
-    take turns, so that both see the machine in the same state."""
+    take turns, first one first, then the other, so that both see the machine
+    in the same state."""
     times = [[] for _ in runs]
     for round_ in range(1, RUNS + 1):
-        for measured, (command, stdin_path) in zip(times, runs):
+        order = list(zip(times, runs))
+        for measured, (command, stdin_path) in order if round_ % 2 else reversed(order):
             measured.append(run(command, stdin_path))
         progress(f"  round {round_} of {RUNS}: "
                  + ", ".join(f"{os.path.basename(c[0])} {t[-1]:.3f} s" for t, (c, _) in zip(times, runs)))
