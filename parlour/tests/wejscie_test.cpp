@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Tokens, WejscieTest, ::testing::Values(
     Przypadek{"+0000000000000000000002147483647", L, true, INT_MAX, ""},
     Przypadek{"2147483648 1", L, true, 1, "z"},
     Przypadek{"-2147483649 +2147483648 1", L, true, 1, "zz"},
+    // One digit more than INT_MIN's magnitude, however it ends.
+    Przypadek{"-21474836480 21474836470 -21474836489 1", L, true, 1, "zzz"},
     Przypadek{"99999999999 99999999999999999999999 1", L, true, 1, "zz"},
     Przypadek{"abc 1.5 12abc 1e3 0x10 + - +-1 -+1 1- 99999999999x 3", L, true, 3, "nnnnnnnnnnn"},
     Przypadek{"\xc5\x82 \x01 4", L, true, 4, "nn"},
@@ -89,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, WejscieTest, ::testing::Values(
     Przypadek{"tak nie 2", L, true, 2, "nn"},
     Przypadek{"tak", TN, true, 1, ""},
     Przypadek{"NIE", TN, true, 0, ""},
+    Przypadek{"TAK", TN, true, 1, ""},
     Przypadek{"TaK", TN, true, 1, ""},
     Przypadek{"5", TN, true, 5, ""},
     Przypadek{"ta taki +tak tak1 niet n 99999999999 nIe", TN, true, 0, "nnnnnnz"},
