@@ -113,6 +113,28 @@ TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
 }
 
+// When standard input is closed, or cannot be read because it is a folder,
+// the pause ends at once, as at the end of input.
+class MemprobeBezWejsciaTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MemprobeBezWejsciaTest, PauseEndsAtOnceWhenInputCannotBeRead)
+{
+    const std::string zrodlo = GetParam();
+    const int wejscie = zrodlo == "closed" ? -1 : open(zrodlo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_TRUE(zrodlo == "closed" || wejscie >= 0) << zrodlo;
+    Proces p(MEMPROBE_PATH, wejscie);
+    if (wejscie >= 0)
+        close(wejscie);
+    ASSERT_TRUE(p.czekaj(20)) << "still waiting:\n" << p.tekst;
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, przyznane(2000) + "KONIEC ZAKRESU: 2000 MB\n" + pauzaTekst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeBezWejsciaTest, ::testing::Values("closed", "/"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Closed") : std::string("Folder");
+                         });
+
 // On a terminal one key ends the pause: no Enter, no echo, settings restored,
 // and the rest of a key that sends several bytes is not left for the shell.
 class MemprobeTerminalTest : public ::testing::TestWithParam<std::string> {};
