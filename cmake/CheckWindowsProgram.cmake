@@ -2,10 +2,11 @@
 # needs no DLL beyond those every Windows has, that it has ASLR and DEP (and on
 # 64-bit a high-entropy address space), that a 32-bit one is not
 # large-address-aware, and that it carries its version information and its
-# manifest.
+# manifest; with STRIPPED, also that it holds no symbols and no debug
+# information.
 #
 #   cmake -DPROGRAM=x.exe -DBITS=32|64 -DOBJDUMP=...-objdump -DWINDRES=...-windres
-#         -DVERSION=1.2.3 -DLICENSE=.../LICENSE -P CheckWindowsProgram.cmake
+#         -DVERSION=1.2.3 -DLICENSE=.../LICENSE [-DSTRIPPED=ON] -P CheckWindowsProgram.cmake
 
 foreach(var PROGRAM BITS OBJDUMP WINDRES VERSION LICENSE)
     if(NOT DEFINED ${var})
@@ -40,6 +41,19 @@ if(BITS EQUAL 32)
     math(EXPR large_address_aware "${CMAKE_MATCH_1} & 0x20")
     if(NOT large_address_aware EQUAL 0)
         message(FATAL_ERROR "${PROGRAM} is large-address-aware")
+    endif()
+endif()
+
+# Stripped: the file header says symbols stripped (0x8) and debugging
+# information removed (0x200), and no section holds debug information.
+if(STRIPPED)
+    if(NOT headers MATCHES "\nCharacteristics[ \t]+(0x[0-9a-fA-F]+)")
+        message(FATAL_ERROR "${OBJDUMP} shows no characteristics for ${PROGRAM}")
+    endif()
+    math(EXPR stripped "${CMAKE_MATCH_1} & 0x208")
+    execute_process(COMMAND ${OBJDUMP} -h ${PROGRAM} OUTPUT_VARIABLE sections)
+    if(NOT stripped EQUAL 0x208 OR sections MATCHES "\\.debug")
+        message(FATAL_ERROR "${PROGRAM} is not stripped")
     endif()
 endif()
 

@@ -56,6 +56,28 @@ if(WIN32)
     add_windows_text(${ship_dir}/LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
     install(PROGRAMS ${shipped} DESTINATION ${folder})
     install(FILES ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt DESTINATION ${folder})
+
+    # Each program, as built and as shipped, must be a console program of the
+    # target's width that needs no DLL beyond Windows' own, hardened as Windows
+    # hardens, with its version and manifest; the shipped one stripped too.
+    if(BUILD_TESTING)
+        math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
+        foreach(program IN LISTS programs)
+            foreach(copy built shipped)
+                set(file $<TARGET_FILE:${program}>)
+                set(stripped OFF)
+                if(copy STREQUAL shipped)
+                    set(file ${ship_dir}/bin/$<TARGET_FILE_NAME:${program}>)
+                    set(stripped ON)
+                endif()
+                add_test(NAME ${program}.windows_program.${copy}
+                         COMMAND ${CMAKE_COMMAND} -DPROGRAM=${file} -DBITS=${bits} -DSTRIPPED=${stripped}
+                                 -DOBJDUMP=${CMAKE_OBJDUMP} -DWINDRES=${CMAKE_RC_COMPILER}
+                                 -DVERSION=${PROJECT_VERSION} -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+                                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
+            endforeach()
+        endforeach()
+    endif()
 else()
     include(GNUInstallDirs)
     find_program(GZIP gzip REQUIRED)
