@@ -125,7 +125,8 @@ TEST_P(MemprobeBezWejsciaTest, PauseEndsAtOnceWhenInputCannotBeRead)
     Proces p(MEMPROBE_PATH, wejscie);
     if (wejscie >= 0)
         close(wejscie);
-    ASSERT_TRUE(p.czekaj(20)) << "still waiting:\n" << p.tekst;
+    // The probe itself may take many seconds under the sanitizers.
+    ASSERT_TRUE(p.czekaj(60)) << "still waiting:\n" << p.tekst;
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, przyznane(2000) + "KONIEC ZAKRESU: 2000 MB\n" + pauzaTekst);
 }
