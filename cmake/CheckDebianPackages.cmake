@@ -16,18 +16,10 @@ if(NOT DEFINED DIR)
     message(FATAL_ERROR "CheckDebianPackages: DIR is not set")
 endif()
 
-function(run)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${DIR} RESULT_VARIABLE status
-                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT status EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed:\n${output}")
-    endif()
-    set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 get_filename_component(DIR ${DIR} ABSOLUTE)
-run(sha256sum --check --strict SHA256SUMS)
+run(sha256sum --check --strict SHA256SUMS IN ${DIR})
 message(STATUS "SHA256SUMS: ${output}")
 
 file(GLOB deb ${DIR}/*_*.deb)

@@ -11,11 +11,8 @@ if(NOT DEFINED DIR)
 endif()
 get_filename_component(DIR ${DIR} ABSOLUTE)
 
-execute_process(COMMAND sha256sum --check --strict SHA256SUMS WORKING_DIRECTORY ${DIR}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "sha256sum --check in ${DIR}:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
+run(sha256sum --check --strict SHA256SUMS IN ${DIR})
 file(GLOB zip ${DIR}/*.zip)
 list(LENGTH zip zips)
 if(NOT zips EQUAL 1)

@@ -11,15 +11,7 @@ set(version ${CPACK_LODZIARNIA_VERSION})
 set(top ${CPACK_TOPLEVEL_DIRECTORY})
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-function(run)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${top} RESULT_VARIABLE status
-                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT status EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed:\n${output}")
-    endif()
-    set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 # Copies the staged trees of the components to debian/PACKAGE, with Debian's
 # modes, and writes its md5sums. Sets files, the paths of its regular files,
@@ -81,7 +73,7 @@ function(build package field_text file)
     file(WRITE ${top}/debian/${package}/DEBIAN/control "${field_text}")
     file(CHMOD ${top}/debian/${package}/DEBIAN/control ${top}/debian/${package}/DEBIAN/md5sums
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    run(dpkg-deb --root-owner-group -Zxz --build debian/${package} ${file})
+    run(dpkg-deb --root-owner-group -Zxz --build debian/${package} ${file} IN ${top})
 endfunction()
 
 # The package itself.
@@ -94,7 +86,7 @@ foreach(file IN LISTS files)
 endforeach()
 # dpkg-shlibdeps asks for a debian/control, but reads nothing it needs here.
 file(WRITE ${top}/debian/control "")
-run(dpkg-shlibdeps -O ${programs})
+run(dpkg-shlibdeps -O ${programs} IN ${top})
 string(REGEX MATCH "shlibs:Depends=([^\n]*)" depends "${output}")
 set(depends "${CMAKE_MATCH_1}")
 description("${CPACK_LODZIARNIA_DESCRIPTION}" text)

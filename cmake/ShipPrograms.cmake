@@ -14,13 +14,7 @@ foreach(var PROGRAMS OUTPUT STRIP)
     endif()
 endforeach()
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT status EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed:\n${output}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 # The debug files of an earlier build have other names: start afresh.
 file(REMOVE_RECURSE ${OUTPUT}/debug)
