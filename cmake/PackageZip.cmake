@@ -1,8 +1,9 @@
 # Run by cpack as its External generator: packs the staged folder into the zip
 # for Windows users. The members come in sorted order, each with the time
-# SOURCE_DATE_EPOCH, a fixed mode and, for the DOS time that zip keeps too, the
-# time zone UTC; so the same programs give the same zip. Writes SHA256SUMS
-# beside it.
+# SOURCE_DATE_EPOCH, read in the time zone UTC for zip's DOS time, and a fixed
+# mode; zip -X leaves out the owner and the extra Unix times, which CMake's own
+# archiver writes from the builder's account. So the same programs give the
+# same zip, whoever builds it. Writes SHA256SUMS beside it.
 
 set(staged ${CPACK_TEMPORARY_DIRECTORY})
 set(zip ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip)
@@ -16,8 +17,15 @@ foreach(member IN LISTS members)
         file(CHMOD ${staged}/${member} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     endif()
 endforeach()
+find_program(ZIP zip)
+if(NOT ZIP)
+    message(FATAL_ERROR "zip not found: install Debian's zip")
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
-run(${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${members} IN ${staged})
+run(touch --date=@$ENV{SOURCE_DATE_EPOCH} ${members} IN ${staged})
+# zip adds to an archive that is there already; this one is made afresh.
+file(REMOVE ${zip})
+run(${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -D -9 -q ${zip} ${members} IN ${staged})
 include(${CMAKE_CURRENT_LIST_DIR}/Sha256Sums.cmake)
 write_sha256sums(${CPACK_TOPLEVEL_DIRECTORY}/SHA256SUMS ${zip})
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${zip} ${CPACK_TOPLEVEL_DIRECTORY}/SHA256SUMS)
