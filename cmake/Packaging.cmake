@@ -13,6 +13,8 @@
 # holds, but for its debug symbols and lintian's overrides.
 
 set(ship_dir ${PROJECT_BINARY_DIR}/ship)
+# The packages' file name, and the folder that the Windows zip unpacks into.
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(programs parlour memprobe)
 set(descriptions "Ice-cream parlour dialogue" "Largest memory block probe")
 
@@ -51,7 +53,7 @@ if(WIN32)
         set_property(SOURCE ${ship_dir}/${NAME}.rc APPEND PROPERTY OBJECT_DEPENDS ${MANIFEST})
     endforeach()
 
-    set(folder ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+    set(folder ${CPACK_PACKAGE_FILE_NAME})
     add_windows_text(${ship_dir}/README.txt ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
     add_windows_text(${ship_dir}/LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
     install(PROGRAMS ${shipped} DESTINATION ${folder})
@@ -132,7 +134,6 @@ else()
             COMPONENT dbgsym EXCLUDE_FROM_ALL)
 endif()
 
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_PACKAGE_CONTACT "Lodziarnia maintainers <maintainers@users.noreply.c-seed-59ec9b36.example>")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake)
 set(CPACK_LODZIARNIA_SOURCE_DIR ${PROJECT_SOURCE_DIR})

@@ -21,12 +21,6 @@ Zegar::time_point za(double sekundy)
     return Zegar::now() + std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(sekundy));
 }
 
-bool konczySie(const std::string& tekst, const std::string& koncowka)
-{
-    return tekst.size() >= koncowka.size() &&
-           tekst.compare(tekst.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
-}
-
 // In the child: descriptor zrodlo becomes cel, or cel is closed if zrodlo is -1.
 bool przypisz(int zrodlo, int cel)
 {
@@ -34,6 +28,12 @@ bool przypisz(int zrodlo, int cel)
 }
 
 } // namespace
+
+bool konczySie(const std::string& tekst, const std::string& koncowka)
+{
+    return tekst.size() >= koncowka.size() &&
+           tekst.compare(tekst.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
+}
 
 Proces::Proces(const char* program, int wejscie, rlim_t limit)
 {

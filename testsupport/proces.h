@@ -8,6 +8,9 @@
 
 class Terminal;
 
+// Whether tekst ends with koncowka.
+bool konczySie(const std::string& tekst, const std::string& koncowka);
+
 // A program under test, run as a child process. Its standard output and
 // standard error go to one place, so anything on standard error shows up in
 // the text the test compares. A descriptor given as -1 is closed in the child.

@@ -92,10 +92,8 @@ std::vector<std::string> kawalki(const std::string& tekst)
     for (char c : tekst) {
         wynik.back() += c;
         bool koniec = c == '\n';
-        for (const std::string pytanie : pytania)
-            koniec = koniec || (wynik.back().size() >= pytanie.size() &&
-                                wynik.back().compare(wynik.back().size() - pytanie.size(), pytanie.size(),
-                                                     pytanie) == 0);
+        for (const char* pytanie : pytania)
+            koniec = koniec || konczySie(wynik.back(), pytanie);
         if (koniec)
             wynik.emplace_back();
     }
