@@ -26,6 +26,7 @@ run(touch --date=@$ENV{SOURCE_DATE_EPOCH} ${members} IN ${staged})
 # zip adds to an archive that is there already; this one is made afresh.
 file(REMOVE ${zip})
 run(${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -D -9 -q ${zip} ${members} IN ${staged})
-include(${CMAKE_CURRENT_LIST_DIR}/Sha256Sums.cmake)
-write_sha256sums(${CPACK_TOPLEVEL_DIRECTORY}/SHA256SUMS ${zip})
+# The checksum, in the form that `sha256sum -c` reads in the zip's folder.
+file(SHA256 ${zip} sum)
+file(WRITE ${CPACK_TOPLEVEL_DIRECTORY}/SHA256SUMS "${sum}  ${CPACK_PACKAGE_FILE_NAME}.zip\n")
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${zip} ${CPACK_TOPLEVEL_DIRECTORY}/SHA256SUMS)
