@@ -1,10 +1,12 @@
 # Runs memprobe, through LAUNCHER if given, with a key on its standard input and
-# checks the form of its report where the size it gets is not known in advance:
-# lines for the sizes granted, from 100 MB up in steps of 100, then exactly one
-# refusal line naming the next size, below 2000 MB, then the pause's prompt. A
-# refusal of 100 MB, with no line before it, is a valid report. Every line end
-# must be CR LF, as on Windows in text mode, and the run must end with status 0
-# within TIMEOUT seconds.
+# checks its report where the size it gets is not known in advance, as for a
+# 32-bit process: lines for the sizes granted, from 100 MB up in steps of 100,
+# to at least 1000 MB, then exactly one refusal line naming the next size, at
+# most 2000 MB, then the pause's prompt. A 32-bit process has 2 GiB of address
+# space, shared with the program and its libraries: under wine the largest
+# free block is about 1100 MB, on Windows somewhat more. Every line end must be
+# CR LF, as on Windows in text mode, and the run must end with status 0 within
+# TIMEOUT seconds.
 #
 #   cmake -DPROGRAM=... -DINPUT=... -DACTUAL=... [-DLAUNCHER=...] [-DTIMEOUT=60]
 #         -P CheckMemprobeReport.cmake
@@ -65,8 +67,8 @@ take("NIE UDALO SIE: ${size} MB\r\n")
 if(NOT found)
     fail("after the lines for the sizes granted, expected the line: NIE UDALO SIE: ${size} MB")
 endif()
-if(size GREATER_EQUAL 2000)
-    fail("refused only at ${size} MB: more than a 32-bit process has room for")
+if(size LESS_EQUAL 1000)
+    fail("refused already at ${size} MB: a 32-bit process has room for 1000 MB in one block")
 endif()
 
 # The pause's prompt: one line of text, with or without its CR LF.
