@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cfloat>
+#include <cstddef>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -76,6 +77,39 @@ TEST_F(EkranTest, LongLinesAreSentWhole)
     EXPECT_EQ(zapis.wysylki[0], "a" + dlugi + "7" + dlugi + "0.5\n");
     EXPECT_EQ(zapis.wysylki[1], "krotki\n");
     EXPECT_EQ(zapis.wysylki[2], std::string(100000, 'y'));
+}
+
+// A piece of the line: how it is written, and the text it must give.
+struct Kawalek {
+    void (*wypisz)(Ekran&);
+    const char* tekst;
+};
+
+const Kawalek kawalki[] = {
+    {[](Ekran& e) { e << "y"; }, "y"},
+    {[](Ekran& e) { e << "yy"; }, "yy"},
+    {[](Ekran& e) { e << "yyy"; }, "yyy"},
+    {[](Ekran& e) { e << INT_MIN; }, "-2147483648"},
+    {[](Ekran& e) { e << -DBL_MAX; }, "-1.79769e+308"},
+};
+
+// Each piece, at every length of the line before it from empty to past where
+// the array has grown twice: asking for as much room as is left, or for one
+// byte more, must not write past the array, which AddressSanitizer reports.
+TEST(EkranBrzegTest, EachPieceFitsAtEveryLengthOfTheLine)
+{
+    for (std::size_t przed = 0; przed <= 600; ++przed) {
+        const std::string poczatek(przed, 'x');
+        for (const Kawalek& kawalek : kawalki) {
+            Zapis zapis;
+            Ekran ekran(zapis);
+            ekran << poczatek;
+            kawalek.wypisz(ekran);
+            ekran << Ekran::endl;
+            ASSERT_EQ(zapis.wysylki, std::vector<std::string>{poczatek + kawalek.tekst + "\n"})
+                << przed << " bytes, then " << kawalek.tekst;
+        }
+    }
 }
 
 struct Liczba {

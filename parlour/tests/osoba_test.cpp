@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -18,6 +20,15 @@ TEST(KontoTest, NewAccountHasItsNumberAndZeroBalance)
     const Osoba::Konto konto(7);
     EXPECT_EQ(konto.nrKonta(), 7);
     EXPECT_EQ(konto.stanK(), 0.0);
+}
+
+// Made on top of bytes that are not zero, so that a balance left unset shows.
+TEST(KontoTest, DefaultAccountHasZeroBalance)
+{
+    alignas(Osoba::Konto) unsigned char miejsce[sizeof(Osoba::Konto)];
+    std::memset(miejsce, 0xff, sizeof miejsce);
+    const Osoba::Konto* konto = new (miejsce) Osoba::Konto;
+    EXPECT_EQ(konto->stanK(), 0.0);
 }
 
 TEST(KontoTest, DepositAndWithdrawalChangeTheBalance)

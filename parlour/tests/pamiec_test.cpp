@@ -1,6 +1,8 @@
-// The parlour when the free store refuses a request. This test program has a
-// free store of its own: it counts the blocks handed out and not yet given
-// back, and can be told to refuse the n-th request from now.
+// The parlour when the free store refuses a request, and how often its
+// classes ask it. This test program has a free store of its own: it counts
+// the requests and the blocks handed out and not yet given back, and can be
+// told to refuse the n-th request from now.
+#include "ekran.h"
 #include "lodziarnia.h"
 #include "osoba.h"
 
@@ -9,10 +11,12 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
 
+long zadania = 0; // requests made
 long zywe = 0;    // blocks handed out and not yet given back
 int doOdmowy = 0; // the request to refuse, counted from the next; 0 for none
 
@@ -20,6 +24,7 @@ int doOdmowy = 0; // the request to refuse, counted from the next; 0 for none
 
 void* operator new(std::size_t rozmiar)
 {
+    ++zadania;
     if (doOdmowy > 0 && --doOdmowy == 0)
         throw std::bad_alloc();
     void* blok = std::malloc(rozmiar == 0 ? 1 : rozmiar);
@@ -137,6 +142,21 @@ TEST_F(BrakPamieciTest, FullListRefusesTheRecordAndReleasesIt)
     Lodziarnia::iloscTr = 0;
     EXPECT_EQ(po, przed - 1);
     EXPECT_EQ(ilosc, INT_MAX);
+}
+
+// A line grows by doubling its array, so that a long line costs a few
+// requests, not one for each of its pieces.
+TEST(EkranPamiecTest, ALongLineGrowsInFewSteps)
+{
+    std::stringbuf wy;
+    Ekran ekran(wy);
+    const long przed = zadania;
+    for (int i = 0; i < 200000; ++i)
+        ekran << "x";
+    const long wzrosty = zadania - przed;
+    ekran << Ekran::flush;
+    EXPECT_EQ(wy.str().size(), 200000u);
+    EXPECT_LE(wzrosty, 20) << "requests for a line of 200000 one-byte pieces";
 }
 
 } // namespace

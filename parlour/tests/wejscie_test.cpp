@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Tokens, WejscieTest, ::testing::Values(
     Przypadek{"TaK", TN, true, 1, ""},
     Przypadek{"5", TN, true, 5, ""},
     Przypadek{"ta taki +tak tak1 niet n 99999999999 nIe", TN, true, 0, "nnnnnnz"},
+    // Three letters that begin as the words do are not the words.
+    Przypadek{"tam TAX ni1 tik nia 1", TN, true, 1, "nnnnn"},
+    Przypadek{"2147483647", TN, true, INT_MAX, ""},
     Przypadek{"tak\xc5\x82 nie", TN, true, 0, "n"}));
 
 TEST(WejscieZakres, AnswerOutsideTheRangeIsAskedAgain)
