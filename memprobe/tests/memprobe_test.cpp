@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,12 +29,15 @@ namespace {
 const rlim_t MiB = 1024 * 1024;
 const char* const pauzaTekst = "Nacisnij dowolny klawisz, aby kontynuowac . . . \n";
 
+// The line for a size granted.
+std::string przyznany(int mb) { return "       udalo sie:" + std::to_string(mb) + " MB\n"; }
+
 // The lines for every size granted, up to ostatnia MiB.
 std::string przyznane(int ostatnia)
 {
     std::string r;
     for (int mb = 100; mb <= ostatnia; mb += 100)
-        r += "       udalo sie:" + std::to_string(mb) + " MB\n";
+        r += przyznany(mb);
     return r;
 }
 
@@ -96,6 +102,37 @@ TEST(MemprobeTest, NeverTouchesItsBlocks)
     ASSERT_TRUE(p.zero) << p.status;
     EXPECT_NE(p.tekst.find("udalo sie:2000 MB"), std::string::npos);
     EXPECT_LT(p.szczytRssKiB, 20 * 1024) << "peak resident memory in KiB";
+}
+
+// Each line is sent as it is found, in one write call, and the pause's prompt
+// in one of its own: on a socket that keeps each write a message of its own,
+// the report arrives one line per message, so that a reader sees each size
+// while the probe goes on.
+TEST(MemprobeTest, EachLineIsOneWriteCall)
+{
+    int gniazda[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, gniazda), 0);
+    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Proces p(MEMPROBE_PATH, pusty, gniazda[1]);
+    close(pusty);
+    close(gniazda[1]);
+    ASSERT_TRUE(p.czekaj(60));
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+
+    std::vector<std::string> zapisy;
+    char bufor[4096];
+    ssize_t n;
+    while ((n = recv(gniazda[0], bufor, sizeof bufor, MSG_DONTWAIT)) > 0)
+        zapisy.emplace_back(bufor, static_cast<std::size_t>(n));
+    close(gniazda[0]);
+    std::vector<std::string> wiersze;
+    for (int mb = 100; mb <= 2000; mb += 100)
+        wiersze.push_back(przyznany(mb));
+    wiersze.push_back("KONIEC ZAKRESU: 2000 MB\n");
+    wiersze.push_back("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
+    wiersze.push_back("\n");
+    EXPECT_EQ(zapisy, wiersze);
 }
 
 // With standard input on a pipe, the pause lasts until one byte arrives.
