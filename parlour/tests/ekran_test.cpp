@@ -117,7 +117,14 @@ struct Liczba {
     const char* tekst;
 };
 
-void PrintTo(const Liczba& l, std::ostream* os) { *os << l.tekst; }
+// Names each case by its value, written as briefly as reads back the same:
+// two values may give one text.
+void PrintTo(const Liczba& l, std::ostream* os)
+{
+    char bufor[32];
+    const std::to_chars_result r = std::to_chars(bufor, bufor + sizeof bufor, l.wartosc);
+    *os << std::string(bufor, r.ptr);
+}
 
 class EkranLiczbaTest : public EkranTest, public ::testing::WithParamInterface<Liczba> {};
 

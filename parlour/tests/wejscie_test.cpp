@@ -26,11 +26,12 @@ struct Przypadek {
     std::string odrzucone;
 };
 
-// Names each case by its input, with bytes outside printable ASCII in hex.
+// Names each case by its input, with bytes outside printable ASCII in hex,
+// and the finish question's cases by that too.
 void PrintTo(const Przypadek& p, std::ostream* os)
 {
     static const char cyfry[] = "0123456789abcdef";
-    *os << '"';
+    *os << (p.pytanie == Pytanie::takNie ? "takNie:\"" : "\"");
     for (unsigned char c : p.wejscie) {
         if (c >= 0x21 && c < 0x7f && c != '"' && c != '\\')
             *os << c;
