@@ -1,18 +1,17 @@
 // Runs the built memprobe as a child process: under address-space limits, with
 // standard input at its end, on a pipe and on a pseudo-terminal.
+#include "gniazdo.h"
 #include "proces.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -110,29 +109,23 @@ TEST(MemprobeTest, NeverTouchesItsBlocks)
 // while the probe goes on.
 TEST(MemprobeTest, EachLineIsOneWriteCall)
 {
-    int gniazda[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, gniazda), 0);
+    Gniazdo gniazdo;
+    ASSERT_TRUE(gniazdo.otwarte());
     const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    Proces p(MEMPROBE_PATH, pusty, gniazda[1]);
+    Proces p(MEMPROBE_PATH, pusty, gniazdo.nadawca);
     close(pusty);
-    close(gniazda[1]);
+    gniazdo.zamknijNadawce();
     ASSERT_TRUE(p.czekaj(60));
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, "") << "standard error";
 
-    std::vector<std::string> zapisy;
-    char bufor[4096];
-    ssize_t n;
-    while ((n = recv(gniazda[0], bufor, sizeof bufor, MSG_DONTWAIT)) > 0)
-        zapisy.emplace_back(bufor, static_cast<std::size_t>(n));
-    close(gniazda[0]);
     std::vector<std::string> wiersze;
     for (int mb = 100; mb <= 2000; mb += 100)
         wiersze.push_back(przyznany(mb));
     wiersze.push_back("KONIEC ZAKRESU: 2000 MB\n");
     wiersze.push_back("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
     wiersze.push_back("\n");
-    EXPECT_EQ(zapisy, wiersze);
+    EXPECT_EQ(gniazdo.odbierz(), wiersze);
 }
 
 // With standard input on a pipe, the pause lasts until one byte arrives.

@@ -1,6 +1,7 @@
 // Plays sessions with the real parlour: as a person would, each answer typed
 // only once its question is on screen, through a pipe and on a terminal; with
 // each write call kept apart; and with an output that cannot be written.
+#include "gniazdo.h"
 #include "proces.h"
 #include "terminal.h"
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -106,24 +106,17 @@ std::vector<std::string> kawalki(const std::string& tekst)
 // arrives one message per line and per prompt.
 TEST(DialogTest, EachLineAndEachPromptIsOneWriteCall)
 {
-    int gniazda[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, gniazda), 0);
+    Gniazdo gniazdo;
+    ASSERT_TRUE(gniazdo.otwarte());
     const int wejscie = wejscieZ("example.in");
     ASSERT_GE(wejscie, 0);
-    Proces p(PARLOUR_PATH, wejscie, gniazda[1]);
+    Proces p(PARLOUR_PATH, wejscie, gniazdo.nadawca);
     close(wejscie);
-    close(gniazda[1]);
+    gniazdo.zamknijNadawce();
     ASSERT_TRUE(p.czekaj(10));
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, "") << "standard error";
-
-    std::vector<std::string> zapisy;
-    char bufor[4096];
-    ssize_t n;
-    while ((n = recv(gniazda[0], bufor, sizeof bufor, MSG_DONTWAIT)) > 0)
-        zapisy.emplace_back(bufor, static_cast<std::size_t>(n));
-    close(gniazda[0]);
-    EXPECT_EQ(zapisy, kawalki(zPliku(TRANSCRIPTS_DIR "/example.out")));
+    EXPECT_EQ(gniazdo.odbierz(), kawalki(zPliku(TRANSCRIPTS_DIR "/example.out")));
 }
 
 // A closed standard output, or one that is full, loses the dialogue but not
