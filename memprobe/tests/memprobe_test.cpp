@@ -1,16 +1,21 @@
-// Runs the built memprobe as a child process: under address-space limits, with
-// standard input at its end, on a pipe and on a pseudo-terminal.
+// Runs the built memprobe as a child process: on a pretended free store
+// (udawana_pamiec.cpp), whose report is known on any machine; on the real one,
+// under address-space limits, where this machine grants what the test needs;
+// and with standard input at its end, on a pipe and on a pseudo-terminal.
 #include "gniazdo.h"
 #include "proces.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,9 +32,11 @@ namespace {
 
 const rlim_t MiB = 1024 * 1024;
 const char* const pauzaTekst = "Nacisnij dowolny klawisz, aby kontynuowac . . . \n";
+const std::string koniecZakresu = "KONIEC ZAKRESU: 2000 MB\n";
 
-// The line for a size granted.
+// The line for a size granted, and for the size refused.
 std::string przyznany(int mb) { return "       udalo sie:" + std::to_string(mb) + " MB\n"; }
+std::string odmowa(int mb) { return "NIE UDALO SIE: " + std::to_string(mb) + " MB\n"; }
 
 // The lines for every size granted, up to ostatnia MiB.
 std::string przyznane(int ostatnia)
@@ -40,9 +47,65 @@ std::string przyznane(int ostatnia)
     return r;
 }
 
+// The report of a probe granted every size up to ostatnia MiB and refused the
+// next, or, from 2000 up, granted the whole range.
+std::string raport(int ostatnia)
+{
+    return ostatnia >= 2000 ? przyznane(2000) + koniecZakresu : przyznane(ostatnia) + odmowa(ostatnia + 100);
+}
+
+// While it lives, the programs the test starts have the pretended free store,
+// which grants every size up to mb MiB, or every size if mb is null.
+class UdawanaPamiec {
+public:
+    explicit UdawanaPamiec(const char* mb = nullptr)
+    {
+        const char* byly = std::getenv("LD_PRELOAD");
+        if (byly != nullptr)
+            poprzedni = byly;
+        setenv("LD_PRELOAD", (UDAWANA_PAMIEC_PATH " " + poprzedni).c_str(), 1);
+        if (mb != nullptr)
+            setenv("UDAWANA_PAMIEC_MB", mb, 1);
+    }
+    ~UdawanaPamiec()
+    {
+        if (poprzedni.empty())
+            unsetenv("LD_PRELOAD");
+        else
+            setenv("LD_PRELOAD", poprzedni.c_str(), 1);
+        unsetenv("UDAWANA_PAMIEC_MB");
+    }
+
+    UdawanaPamiec(const UdawanaPamiec&) = delete;
+    UdawanaPamiec& operator=(const UdawanaPamiec&) = delete;
+
+private:
+    std::string poprzedni;
+};
+
+// The largest block, in steps of 100 MiB up to 2000, that the real free store
+// grants on this machine, under the limits the tests run with: mapped as the
+// C library maps a large block, and given back at once.
+int najwiekszyBlokMb()
+{
+    static const int najwiekszy = [] {
+        int przyznany = 0;
+        for (int mb = 100; mb <= 2000; mb += 100) {
+            const std::size_t rozmiar = static_cast<std::size_t>(mb) * MiB;
+            void* blok = mmap(nullptr, rozmiar, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (blok == MAP_FAILED)
+                break;
+            munmap(blok, rozmiar);
+            przyznany = mb;
+        }
+        return przyznany;
+    }();
+    return najwiekszy;
+}
+
 // Runs memprobe to its end with standard input at end of input.
 struct Przebieg {
-    explicit Przebieg(rlim_t limit)
+    explicit Przebieg(rlim_t limit = 0)
     {
         const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
         Proces p(MEMPROBE_PATH, pusty, limit);
@@ -60,9 +123,71 @@ struct Przebieg {
     long szczytRssKiB;
 };
 
+// The pretended free store's limit, and the last size it grants.
+struct Udawana {
+    const char* mb; // null for none
+    int ostatnia;
+};
+
+void PrintTo(const Udawana& u, std::ostream* os) { *os << (u.mb == nullptr ? std::string("unlimited") : u.mb + std::string(" MiB")); }
+
+std::string nazwaUdawanej(const ::testing::TestParamInfo<Udawana>& info)
+{
+    return info.param.mb == nullptr ? std::string("Unlimited") : "UpTo" + std::string(info.param.mb) + "MiB";
+}
+
+// One line for each size, in order, then one refusal or the end of the range.
+class MemprobeUdawanaTest : public ::testing::TestWithParam<Udawana> {};
+
+TEST_P(MemprobeUdawanaTest, ReportsEverySizeUpToTheFirstRefusal)
+{
+    const UdawanaPamiec pamiec(GetParam().mb);
+    const Przebieg p;
+    ASSERT_TRUE(p.zero) << p.status << "\n" << p.tekst;
+    EXPECT_EQ(p.tekst, raport(GetParam().ostatnia) + pauzaTekst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MemprobeUdawanaTest,
+                         ::testing::Values(Udawana{"0", 0}, Udawana{"1200", 1200}, Udawana{"1999", 1900},
+                                           Udawana{"2000", 2000}, Udawana{nullptr, 2000}),
+                         nazwaUdawanej);
+
+// Each line is sent as it is found, in one write call, and the pause's prompt
+// in one of its own: on a socket that keeps each write a message of its own,
+// the report arrives one line per message, so that a reader sees each size
+// while the probe goes on.
+class MemprobeWierszTest : public ::testing::TestWithParam<Udawana> {};
+
+TEST_P(MemprobeWierszTest, EachLineIsOneWriteCall)
+{
+    const UdawanaPamiec pamiec(GetParam().mb);
+    Gniazdo gniazdo;
+    ASSERT_TRUE(gniazdo.otwarte());
+    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Proces p(MEMPROBE_PATH, pusty, gniazdo.nadawca);
+    close(pusty);
+    gniazdo.zamknijNadawce();
+    ASSERT_TRUE(p.czekaj(60));
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+
+    const int ostatnia = GetParam().ostatnia;
+    std::vector<std::string> wiersze;
+    for (int mb = 100; mb <= ostatnia && mb <= 2000; mb += 100)
+        wiersze.push_back(przyznany(mb));
+    wiersze.push_back(ostatnia >= 2000 ? koniecZakresu : odmowa(ostatnia + 100));
+    wiersze.push_back("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
+    wiersze.push_back("\n");
+    EXPECT_EQ(gniazdo.odbierz(), wiersze);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MemprobeWierszTest, ::testing::Values(Udawana{"1200", 1200}, Udawana{nullptr, 2000}),
+                         nazwaUdawanej);
+
+// The real free store under an address-space limit of the test's own.
 struct Limit {
-    rlim_t mib;      // address-space limit
-    int ostatnia;    // last size granted under it, in MiB
+    rlim_t mib;   // address-space limit
+    int ostatnia; // last size granted under it, in MiB
 };
 
 void PrintTo(const Limit& l, std::ostream* os) { *os << l.mib << "MiB"; }
@@ -74,10 +199,18 @@ TEST_P(MemprobeLimitTest, ReportsTheFirstRefusedSize)
 #ifdef MEMPROBE_ASAN
     GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
 #endif
-    const int ostatnia = GetParam().ostatnia;
-    const Przebieg p(GetParam().mib * MiB);
+    const Limit l = GetParam();
+    rlimit r{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &r), 0);
+    if (r.rlim_max != RLIM_INFINITY && r.rlim_max < l.mib * MiB)
+        GTEST_SKIP() << "the address space is limited to " << r.rlim_max / MiB << " MiB here, below this test's "
+                     << l.mib << " MiB";
+    if (najwiekszyBlokMb() < l.ostatnia)
+        GTEST_SKIP() << "this machine grants a block of " << najwiekszyBlokMb() << " MiB at most, and this test needs "
+                     << l.ostatnia << " MiB";
+    const Przebieg p(l.mib * MiB);
     ASSERT_TRUE(p.zero) << p.status;
-    EXPECT_EQ(p.tekst, przyznane(ostatnia) + "NIE UDALO SIE: " + std::to_string(ostatnia + 100) + " MB\n" + pauzaTekst);
+    EXPECT_EQ(p.tekst, raport(l.ostatnia) + pauzaTekst);
 }
 
 // A little above N x 100 MiB grants N x 100 MiB; the program itself needs a few MiB.
@@ -85,52 +218,35 @@ INSTANTIATE_TEST_SUITE_P(Limits, MemprobeLimitTest,
                          ::testing::Values(Limit{50, 0}, Limit{99, 0}, Limit{150, 100}, Limit{230, 200},
                                            Limit{550, 500}, Limit{1250, 1200}, Limit{1950, 1900}));
 
-TEST(MemprobeTest, StopsAtTheTopOfTheRangeWithoutARefusal)
+TEST(MemprobeTest, StopsAtTheTopOfTheRangeOnTheRealFreeStore)
 {
-    const Przebieg p(0);
+    if (najwiekszyBlokMb() < 2000)
+        GTEST_SKIP() << "this machine grants a block of " << najwiekszyBlokMb()
+                     << " MiB at most: the real free store cannot reach 2000 MiB here";
+    const Przebieg p;
     ASSERT_TRUE(p.zero) << p.status;
-    EXPECT_EQ(p.tekst, przyznane(2000) + "KONIEC ZAKRESU: 2000 MB\n" + pauzaTekst);
+    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
 }
 
+// However far the real free store lets the probe go, the blocks it is granted
+// never become resident.
 TEST(MemprobeTest, NeverTouchesItsBlocks)
 {
 #ifdef MEMPROBE_ASAN
     GTEST_SKIP() << "AddressSanitizer's own bookkeeping touches the blocks";
 #endif
-    const Przebieg p(0);
+    if (najwiekszyBlokMb() < 100)
+        GTEST_SKIP() << "this machine grants no block of 100 MiB";
+    const Przebieg p;
     ASSERT_TRUE(p.zero) << p.status;
-    EXPECT_NE(p.tekst.find("udalo sie:2000 MB"), std::string::npos);
+    EXPECT_NE(p.tekst.find("udalo sie:100 MB\n"), std::string::npos) << p.tekst;
     EXPECT_LT(p.szczytRssKiB, 20 * 1024) << "peak resident memory in KiB";
-}
-
-// Each line is sent as it is found, in one write call, and the pause's prompt
-// in one of its own: on a socket that keeps each write a message of its own,
-// the report arrives one line per message, so that a reader sees each size
-// while the probe goes on.
-TEST(MemprobeTest, EachLineIsOneWriteCall)
-{
-    Gniazdo gniazdo;
-    ASSERT_TRUE(gniazdo.otwarte());
-    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    Proces p(MEMPROBE_PATH, pusty, gniazdo.nadawca);
-    close(pusty);
-    gniazdo.zamknijNadawce();
-    ASSERT_TRUE(p.czekaj(60));
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    EXPECT_EQ(p.tekst, "") << "standard error";
-
-    std::vector<std::string> wiersze;
-    for (int mb = 100; mb <= 2000; mb += 100)
-        wiersze.push_back(przyznany(mb));
-    wiersze.push_back("KONIEC ZAKRESU: 2000 MB\n");
-    wiersze.push_back("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
-    wiersze.push_back("\n");
-    EXPECT_EQ(gniazdo.odbierz(), wiersze);
 }
 
 // With standard input on a pipe, the pause lasts until one byte arrives.
 TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
 {
+    const UdawanaPamiec pamiec;
     int rura[2];
     ASSERT_EQ(pipe2(rura, O_CLOEXEC), 0);
     Proces p(MEMPROBE_PATH, rura[0]);
@@ -143,6 +259,20 @@ TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
 }
 
+// A key typed on the terminal while the probe still runs, before the prompt,
+// is kept: it ends the pause as soon as the prompt is written.
+TEST(MemprobePauseTest, AKeyTypedBeforeThePromptEndsIt)
+{
+    const Terminal terminal;
+    ASSERT_TRUE(terminal.otwarty());
+    ASSERT_EQ(write(terminal.master, "k", 1), 1);
+    const UdawanaPamiec pamiec;
+    Proces p(MEMPROBE_PATH, terminal.slave);
+    ASSERT_TRUE(p.czekaj(10)) << "still waiting, with a key typed:\n" << p.tekst;
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
+}
+
 // When standard input is closed, or cannot be read because it is a folder,
 // the pause ends at once, as at the end of input.
 class MemprobeBezWejsciaTest : public ::testing::TestWithParam<const char*> {};
@@ -152,13 +282,13 @@ TEST_P(MemprobeBezWejsciaTest, PauseEndsAtOnceWhenInputCannotBeRead)
     const std::string zrodlo = GetParam();
     const int wejscie = zrodlo == "closed" ? -1 : open(zrodlo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_TRUE(zrodlo == "closed" || wejscie >= 0) << zrodlo;
+    const UdawanaPamiec pamiec;
     Proces p(MEMPROBE_PATH, wejscie);
     if (wejscie >= 0)
         close(wejscie);
-    // The probe itself may take many seconds under the sanitizers.
-    ASSERT_TRUE(p.czekaj(60)) << "still waiting:\n" << p.tekst;
+    ASSERT_TRUE(p.czekaj(10)) << "still waiting:\n" << p.tekst;
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    EXPECT_EQ(p.tekst, przyznane(2000) + "KONIEC ZAKRESU: 2000 MB\n" + pauzaTekst);
+    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeBezWejsciaTest, ::testing::Values("closed", "/"),
@@ -181,6 +311,7 @@ TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
     ASSERT_TRUE((przed.c_lflag & ICANON) && (przed.c_lflag & ECHO));
 
     // The terminal is standard input only; the report goes to a pipe.
+    const UdawanaPamiec pamiec;
     Proces p(MEMPROBE_PATH, slave);
     ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
     EXPECT_FALSE(p.czekaj(0.3)) << "ended without a key";
