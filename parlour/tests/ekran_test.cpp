@@ -79,6 +79,21 @@ TEST_F(EkranTest, LongLinesAreSentWhole)
     EXPECT_EQ(zapis.wysylki[2], std::string(100000, 'y'));
 }
 
+// A piece larger than the array makes it grow to hold the whole line, also
+// where the line then needs more than twice the array: what the line held is
+// kept, and the piece follows it.
+TEST(EkranWzrostTest, APieceLargerThanTheArrayKeepsWhatTheLineHeld)
+{
+    const std::string poczatek(120, 'x');
+    for (std::size_t dlugosc : {200, 1000}) {
+        Zapis zapis;
+        Ekran ekran(zapis);
+        const std::string kawalek(dlugosc, 'y');
+        ekran << poczatek << kawalek << "z" << Ekran::endl;
+        EXPECT_EQ(zapis.wysylki, std::vector<std::string>{poczatek + kawalek + "z\n"}) << dlugosc;
+    }
+}
+
 // A piece of the line: how it is written, and the text it must give.
 struct Kawalek {
     void (*wypisz)(Ekran&);
