@@ -73,8 +73,15 @@ Proces::~Proces()
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    zamknijOdczyt();
+}
+
+void Proces::zamknijOdczyt()
+{
     if (wlasnyOdczyt)
         close(odczyt);
+    wlasnyOdczyt = false;
+    odczyt = -1;
 }
 
 // Between fork and exec the child makes only async-signal-safe calls.

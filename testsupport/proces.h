@@ -34,6 +34,8 @@ public:
     bool czytajDo(const std::string& koncowka, double sekundy);
     // Waits up to sekundy for the child to end, then collects what it wrote last.
     bool czekaj(double sekundy);
+    // Closes the end that czytajDo reads, as a reader that goes away.
+    void zamknijOdczyt();
 
     bool zakonczonyZero() const;
 

@@ -1,18 +1,21 @@
 // Plays sessions with the real parlour: as a person would, each answer typed
 // only once its question is on screen, through a pipe and on a terminal; with
-// each write call kept apart; and with an output that cannot be written.
+// each write call kept apart; with a reader that goes away; and with an output
+// that cannot be written.
 #include "gniazdo.h"
 #include "proces.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +120,24 @@ TEST(DialogTest, EachLineAndEachPromptIsOneWriteCall)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, "") << "standard error";
     EXPECT_EQ(gniazdo.odbierz(), kawalki(zPliku(TRANSCRIPTS_DIR "/example.out")));
+}
+
+// A reader that goes away, as head does once it has its lines, ends the
+// dialogue at once, as it ends any program that writes to a pipe: the next
+// line raises SIGPIPE, whose default action ends the program quietly, where
+// another question would wait for its answer.
+TEST(DialogTest, EndsAtOnceWhenTheReaderGoesAway)
+{
+    int rura[2];
+    ASSERT_EQ(pipe2(rura, O_CLOEXEC), 0);
+    Proces p(PARLOUR_PATH, rura[0]);
+    close(rura[0]);
+    ASSERT_TRUE(p.czytajDo("ile galek sobie zyczysz?: ", 10)) << p.tekst;
+    p.zamknijOdczyt();
+    ASSERT_EQ(write(rura[1], "2\n", 2), 2);
+    ASSERT_TRUE(p.czekaj(10)) << "still running with its reader gone";
+    close(rura[1]);
+    EXPECT_TRUE(WIFSIGNALED(p.status) && WTERMSIG(p.status) == SIGPIPE) << p.status;
 }
 
 // A closed standard output, or one that is full, loses the dialogue but not

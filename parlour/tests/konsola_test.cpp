@@ -67,10 +67,11 @@ INSTANTIATE_TEST_SUITE_P(Writes, KonsolaTest, ::testing::Values(
     // A part written, as when a signal comes in the middle: the rest follows.
     Przypadek{"Partial", {{2, 0}, {1, 0}}, {"linia\n", "nia\n", "ia\n"}},
     Przypadek{"PartialThenInterrupted", {{4, 0}, {-1, EINTR}}, {"linia\n", "a\n", "a\n"}},
-    // Nothing written and no error, or a failure: the line is dropped.
+    // Nothing written and no error, or a failure, as on a full device: the
+    // line is dropped.
     Przypadek{"NothingWritten", {{0, 0}}, {"linia\n"}},
     Przypadek{"PartialThenNothing", {{3, 0}, {0, 0}}, {"linia\n", "ia\n"}},
-    Przypadek{"Failed", {{-1, EPIPE}}, {"linia\n"}}),
+    Przypadek{"Failed", {{-1, ENOSPC}}, {"linia\n"}}),
     [](const ::testing::TestParamInfo<Przypadek>& info) { return std::string(info.param.nazwa); });
 
 } // namespace
