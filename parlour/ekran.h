@@ -8,8 +8,11 @@
 
 // The dialogue's output. Text and numbers are gathered into the current line,
 // which is sent in one piece: with its line end at Ekran::endl, or as it
-// stands at Ekran::flush, for a prompt that waits for its answer. A failure to
-// write is ignored. Doubles are written as printf's %g would write them.
+// stands at Ekran::flush, for a prompt that waits for its answer, as
+// naKonsole sends it. Doubles are written in the form of printf's %g, six
+// significant digits, by std::to_chars, whose exponent has two digits or more
+// on every platform, as the C standard's printf writes it (Windows' C library
+// writes three).
 //
 // A line costs little more than its write call: text is copied into an array
 // that grows only when a line is longer than any before it, the copy of a

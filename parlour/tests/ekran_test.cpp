@@ -6,11 +6,8 @@
 #include <cfloat>
 #include <cstddef>
 #include <climits>
-#include <cmath>
 #include <limits>
 #include <ostream>
-#include <random>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -162,50 +159,6 @@ INSTANTIATE_TEST_SUITE_P(Values, EkranLiczbaTest, ::testing::Values(
     // The widest forms.
     Liczba{-DBL_MAX, "-1.79769e+308"}, Liczba{-DBL_MIN, "-2.22507e-308"},
     Liczba{-std::numeric_limits<double>::denorm_min(), "-4.94066e-324"}));
-
-// The digits of numbers in the fixed range are worked out by a shortcut: it
-// must agree with the general routine everywhere, above all next to the
-// values where rounding to six digits changes, and at the edges of the range.
-TEST(EkranSkrotTest, FixedFormAgreesWithTheGeneralRoutine)
-{
-    std::vector<double> liczby;
-    for (int grosze = 0; grosze <= 200000; ++grosze)
-        liczby.push_back(grosze / 100.0);
-    std::mt19937_64 losowe(20261216);
-    std::uniform_int_distribution<int> szesc(100000, 999999);
-    std::uniform_real_distribution<double> rzad(-6, 7);
-    for (int wykladnik = -5; wykladnik <= 6; ++wykladnik) {
-        const double skala = std::pow(10.0, wykladnik - 5);
-        liczby.push_back(std::pow(10.0, wykladnik));
-        for (int i = 0; i < 20000; ++i) {
-            // Halfway between two six-digit values, or at one.
-            const double srodek = (szesc(losowe) + (i % 2 == 0 ? 0.5 : 0.0)) * skala;
-            liczby.push_back(srodek);
-            liczby.push_back(std::nextafter(srodek, 0.0));
-            liczby.push_back(std::nextafter(srodek, 1e300));
-        }
-    }
-    for (int i = 0; i < 200000; ++i)
-        liczby.push_back(std::pow(10.0, rzad(losowe)));
-
-    std::stringbuf wy;
-    Ekran ekran(wy);
-    int rozne = 0;
-    for (double modul : liczby) {
-        for (double liczba : {modul, -modul, std::nextafter(modul, 0.0), std::nextafter(modul, 1e300)}) {
-            char bufor[32];
-            const std::to_chars_result r =
-                std::to_chars(bufor, bufor + sizeof bufor, liczba, std::chars_format::general, 6);
-            ASSERT_EQ(r.ec, std::errc());
-            wy.str("");
-            ekran << liczba << Ekran::flush;
-            if (wy.str() != std::string(bufor, r.ptr) && ++rozne <= 10)
-                ADD_FAILURE() << "for " << std::hexfloat << liczba << " wrote " << wy.str() << ", not "
-                              << std::string(bufor, r.ptr);
-        }
-    }
-    EXPECT_EQ(rozne, 0);
-}
 
 TEST_F(EkranTest, IntIsWrittenInPlainDecimal)
 {
