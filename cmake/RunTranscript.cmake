@@ -1,14 +1,13 @@
 # Runs a program, through LAUNCHER (an emulator or valgrind) if given, with a
 # file on its standard input and compares its standard output with an expected
-# file, byte for byte. The run must end with status 0,
-# write nothing to standard error and finish within TIMEOUT seconds.
+# file, byte for byte. The run must end with status 0, write nothing to
+# standard error and finish within TIMEOUT seconds.
 #
 #   cmake -DPROGRAM=... -DINPUT=... -DEXPECTED=... -DACTUAL=...
-#         [-DLAUNCHER=...] [-DCRLF=ON] [-DPREFIX=ON] [-DTIMEOUT=10] -P RunTranscript.cmake
+#         [-DLAUNCHER=...] [-DCRLF=ON] [-DTIMEOUT=10] -P RunTranscript.cmake
 #
 # EXPECTED holds LF line ends; with CRLF set, every line end the program writes
-# must be CR LF instead, as on Windows in text mode. With PREFIX set, the output
-# must begin with EXPECTED and may go on after it.
+# must be CR LF instead, as on Windows in text mode.
 
 foreach(var PROGRAM INPUT EXPECTED ACTUAL)
     if(NOT DEFINED ${var})
@@ -35,15 +34,7 @@ if(CRLF)
     file(WRITE ${expected} "${text}")
 endif()
 
-if(PREFIX)
-    # In hex, since file(READ) would drop the CR of a CR LF.
-    file(SIZE ${expected} length)
-    file(READ ${expected} expected_hex HEX)
-    file(READ ${ACTUAL} actual_hex LIMIT ${length} HEX)
-    string(COMPARE NOTEQUAL "${actual_hex}" "${expected_hex}" differs)
-else()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ACTUAL} ${expected} RESULT_VARIABLE differs)
-endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ACTUAL} ${expected} RESULT_VARIABLE differs)
 
 set(failures "")
 if(NOT status STREQUAL "0")

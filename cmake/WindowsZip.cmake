@@ -1,14 +1,12 @@
-# The zip for Windows users: it unpacks into one folder holding the stripped
-# programs, a README.txt written for Windows users and the licence, both with
-# CR LF line ends. Each program carries a version resource and a manifest.
-# The zip is reproducible: every time in it is SOURCE_DATE_EPOCH, taken from
-# the environment, else from the last commit, else from the changelog's latest
-# entry (CPackProject.cmake). SHA256SUMS stands beside it.
+# The zip for Windows users, built with the programs: it unpacks into one
+# folder holding the stripped programs, a README.txt written for Windows users
+# and the licence, both with CR LF line ends. Each program carries a version
+# resource and a manifest. PackageZip.cmake packs it, reproducibly, and writes
+# SHA256SUMS beside it.
 
 set(ship_dir ${PROJECT_BINARY_DIR}/ship)
-# The zip's file name, and the folder it unpacks into.
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
-set(folder ${CPACK_PACKAGE_FILE_NAME})
+# The zip's name, and the folder it unpacks into.
+set(folder ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(programs parlour memprobe)
 set(descriptions "Ice-cream parlour dialogue" "Largest memory block probe")
 
@@ -35,19 +33,27 @@ foreach(program IN LISTS programs)
                        VERBATIM)
     list(APPEND shipped ${copy})
 endforeach()
-add_custom_target(ship ALL DEPENDS ${shipped})
 
 # Text for Windows users, with the line ends their editors expect.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${ship_dir}/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${ship_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-install(PROGRAMS ${shipped} DESTINATION ${folder})
-install(FILES ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt DESTINATION ${folder})
 
-# Each program, as built and as shipped, must be a console program of the
-# target's width that needs no DLL beyond Windows' own, hardened as Windows
-# hardens, with its version and manifest; the shipped one stripped too.
+find_program(ZIP zip REQUIRED)
+find_package(Git QUIET)
+set(zip ${PROJECT_BINARY_DIR}/${folder}.zip)
+add_custom_command(OUTPUT ${zip} ${PROJECT_BINARY_DIR}/SHA256SUMS
+                   COMMAND ${CMAKE_COMMAND} -DZIP=${ZIP} -DGIT=${GIT_EXECUTABLE} -DSOURCES=${PROJECT_SOURCE_DIR}
+                           -DFOLDER=${folder} -DOUTPUT=${zip} -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
+                           ${shipped} ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt
+                   DEPENDS ${shipped} ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt
+                           ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
+                   VERBATIM)
+add_custom_target(zip ALL DEPENDS ${zip})
+
+# Each program, as built and as shipped, must be a 32-bit console program that
+# needs no DLL beyond Windows' own, hardened as Windows hardens, with its
+# version and manifest; the shipped one stripped too.
 if(BUILD_TESTING)
-    math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
     foreach(program IN LISTS programs)
         foreach(copy built shipped)
             set(file $<TARGET_FILE:${program}>)
@@ -57,23 +63,9 @@ if(BUILD_TESTING)
                 set(stripped ON)
             endif()
             add_test(NAME ${program}.windows_program.${copy}
-                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${file} -DBITS=${bits} -DSTRIPPED=${stripped}
-                             -DOBJDUMP=${CMAKE_OBJDUMP} -DWINDRES=${CMAKE_RC_COMPILER}
-                             -DVERSION=${PROJECT_VERSION} -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${file} -DSTRIPPED=${stripped}
+                             -DOBJDUMP=${CMAKE_OBJDUMP} -DWINDRES=${CMAKE_RC_COMPILER} -DVERSION=${PROJECT_VERSION}
                              -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
         endforeach()
     endforeach()
 endif()
-
-# CPack installs into a staging folder, from which PackageZip.cmake makes the
-# zip: CPack's own zip follows the order of the folder on disk and records the
-# builder's account.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake)
-set(CPACK_LODZIARNIA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-find_package(Git QUIET)
-set(CPACK_LODZIARNIA_GIT "${GIT_EXECUTABLE}")
-set(CPACK_LODZIARNIA_FOLDER ${folder})
-set(CPACK_GENERATOR External)
-set(CPACK_EXTERNAL_ENABLE_STAGING ON)
-set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake)
-include(CPack)

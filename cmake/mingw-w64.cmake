@@ -1,35 +1,25 @@
-# Cross-compiles for Windows with Debian's MinGW-w64 toolchains.
-# MINGW_TRIPLET picks the target: i686-w64-mingw32 gives 32-bit programs,
-# x86_64-w64-mingw32 (the default) 64-bit ones.
-
-set(MINGW_TRIPLET x86_64-w64-mingw32 CACHE STRING "MinGW-w64 target triplet")
-# The compiler checks run in projects of their own and need the choice too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MINGW_TRIPLET)
+# Cross-compiles 32-bit Windows programs with Debian's MinGW-w64 toolchain.
 
 set(CMAKE_SYSTEM_NAME Windows)
-if(MINGW_TRIPLET MATCHES "^i686")
-    set(CMAKE_SYSTEM_PROCESSOR x86)
-    # Doubles in SSE2 registers, as on x86-64. On the x87 unit a result is
-    # kept in extended precision or rounded to double depending on where the
-    # optimizer holds it, so a comparison of amounts could differ.
-    set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-    set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-else()
-    set(CMAKE_SYSTEM_PROCESSOR AMD64)
-endif()
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(triplet i686-w64-mingw32)
+
+# Doubles in SSE2 registers, as on x86-64. On the x87 unit a result is kept in
+# extended precision or rounded to double depending on where the optimizer
+# holds it, so a comparison of amounts could differ.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
 # The POSIX thread model: GoogleTest needs std::mutex, which the win32 model lacks.
-find_program(MINGW_CXX ${MINGW_TRIPLET}-g++-posix)
+find_program(MINGW_CXX ${triplet}-g++-posix)
 if(NOT MINGW_CXX)
-    string(REGEX REPLACE "-.*" "" arch ${MINGW_TRIPLET})
-    string(REPLACE "_" "-" arch ${arch})
-    message(FATAL_ERROR "${MINGW_TRIPLET}-g++-posix not found: install Debian's g++-mingw-w64-${arch}")
+    message(FATAL_ERROR "${triplet}-g++-posix not found: install Debian's g++-mingw-w64-i686")
 endif()
-set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_CXX})
-set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
+set(CMAKE_RC_COMPILER ${triplet}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
