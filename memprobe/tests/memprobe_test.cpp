@@ -129,7 +129,10 @@ struct Udawana {
     int ostatnia;
 };
 
-void PrintTo(const Udawana& u, std::ostream* os) { *os << (u.mb == nullptr ? std::string("unlimited") : u.mb + std::string(" MiB")); }
+void PrintTo(const Udawana& u, std::ostream* os)
+{
+    *os << (u.mb == nullptr ? std::string("unlimited") : u.mb + std::string(" MiB"));
+}
 
 std::string nazwaUdawanej(const ::testing::TestParamInfo<Udawana>& info)
 {
@@ -204,7 +207,7 @@ TEST_P(MemprobeLimitTest, ReportsTheFirstRefusedSize)
     ASSERT_EQ(getrlimit(RLIMIT_AS, &r), 0);
     if (r.rlim_max != RLIM_INFINITY && r.rlim_max < l.mib * MiB)
         GTEST_SKIP() << "the address space is limited to " << r.rlim_max / MiB << " MiB here, below this test's "
-                     << l.mib << " MiB";
+                     << l.mib << " MiB; this machine grants a block of " << najwiekszyBlokMb() << " MiB at most";
     if (najwiekszyBlokMb() < l.ostatnia)
         GTEST_SKIP() << "this machine grants a block of " << najwiekszyBlokMb() << " MiB at most, and this test needs "
                      << l.ostatnia << " MiB";
