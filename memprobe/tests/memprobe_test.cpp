@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -174,11 +175,11 @@ TEST_P(MemprobeWierszTest, EachLineIsOneWriteCall)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, "") << "standard error";
 
-    const int ostatnia = GetParam().ostatnia;
+    // Each line of the report, then the prompt, then the pause's line end.
+    const std::string r = raport(GetParam().ostatnia);
     std::vector<std::string> wiersze;
-    for (int mb = 100; mb <= ostatnia && mb <= 2000; mb += 100)
-        wiersze.push_back(przyznany(mb));
-    wiersze.push_back(ostatnia >= 2000 ? koniecZakresu : odmowa(ostatnia + 100));
+    for (std::size_t i = 0, koniec; (koniec = r.find('\n', i)) != std::string::npos; i = koniec + 1)
+        wiersze.push_back(r.substr(i, koniec + 1 - i));
     wiersze.push_back("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
     wiersze.push_back("\n");
     EXPECT_EQ(gniazdo.odbierz(), wiersze);
