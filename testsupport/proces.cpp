@@ -111,6 +111,8 @@ bool Proces::czytajDo(const std::string& koncowka, double sekundy)
 
 bool Proces::czekaj(double sekundy)
 {
+    if (zakonczony)
+        return true;
     const auto koniec = za(sekundy);
     do {
         if (wait4(pid, &status, WNOHANG, &zuzycie) == pid) {
@@ -142,3 +144,9 @@ bool Proces::czytajRaz(std::chrono::steady_clock::time_point koniec)
 }
 
 bool Proces::zakonczonyZero() const { return zakonczony && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+double Proces::sekundyProcesora() const
+{
+    const auto sekundy = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return sekundy(zuzycie.ru_utime) + sekundy(zuzycie.ru_stime);
+}

@@ -38,6 +38,8 @@ public:
     void zamknijOdczyt();
 
     bool zakonczonyZero() const;
+    // The processor time the child used, in seconds, once it has ended.
+    double sekundyProcesora() const;
 
     std::string tekst;
     int status = -1;

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-Terminal::Terminal()
+Terminal::Terminal(bool otworz)
 {
+    if (!otworz)
+        return;
     master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         return;
@@ -19,8 +21,14 @@ Terminal::~Terminal()
 {
     if (slave >= 0)
         close(slave);
+    zamknijMaster();
+}
+
+void Terminal::zamknijMaster()
+{
     if (master >= 0)
         close(master);
+    master = -1;
 }
 
 bool Terminal::otwarty() const { return master >= 0 && slave >= 0; }

@@ -5,13 +5,17 @@
 // test types and reads at the master end.
 class Terminal {
 public:
-    Terminal();
+    // Opens the pair, unless otworz is false.
+    explicit Terminal(bool otworz = true);
     ~Terminal();
 
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
     bool otwarty() const;
+    // The terminal hangs up, as when its window is closed: the slave end then
+    // reads as ended.
+    void zamknijMaster();
 
     int master = -1;
     int slave = -1;
