@@ -12,24 +12,63 @@ void naKonsole(const char* tekst, std::size_t dlugosc)
     std::fflush(stdout);
 }
 
+// One character at a time, as the C library gives it: the console then hands
+// over a line as soon as Enter is pressed, and Ctrl-Z at its start ends it.
+std::size_t zKonsoli(char* bufor, std::size_t)
+{
+    const int c = std::getchar();
+    if (c == EOF)
+        return 0;
+    bufor[0] = static_cast<char>(c);
+    return 1;
+}
+
 #else
 
 #include <cerrno>
 
+#include <poll.h>
 #include <unistd.h>
 
-// Only an interrupted or a partial write, which a terminal or a pipe may give,
-// makes another call; any other failure drops the rest.
+namespace {
+
+// A descriptor left non-blocking, by a parent or by an earlier program on the
+// same terminal, answers "not yet" instead of waiting: wait until it is
+// ready, without changing its flags, which every process that shares it sees.
+// False if even that fails.
+bool czekajNa(int plik, short zdarzenie)
+{
+    pollfd p{plik, zdarzenie, 0};
+    return poll(&p, 1, -1) >= 0 || errno == EINTR;
+}
+
+bool jeszczeNie(int blad) { return blad == EAGAIN || blad == EWOULDBLOCK; }
+
+} // namespace
+
+// Only an interrupted or a partial write, or one that must wait, makes another
+// call; any other failure drops the rest.
 void naKonsole(const char* tekst, std::size_t dlugosc)
 {
     while (dlugosc > 0) {
         const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || (jeszczeNie(errno) && czekajNa(STDOUT_FILENO, POLLOUT))))
             continue;
         if (n <= 0)
             return;
         tekst += n;
         dlugosc -= static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t zKonsoli(char* bufor, std::size_t ile)
+{
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, bufor, ile);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR && !(jeszczeNie(errno) && czekajNa(STDIN_FILENO, POLLIN)))
+            return 0;
     }
 }
 

@@ -6,7 +6,6 @@
 #include "osoba.h"
 #include "wejscie.h"
 
-#include <iostream>
 #include <string>
 
 namespace {
@@ -87,7 +86,7 @@ int main()
     klient->konto.wplata(10);
     Lodziarnia lodziarnia;
     Ekran ekran;
-    Wejscie wejscie(std::cin, ekran);
+    Wejscie wejscie(ekran);
     int koniec = 0;
     int ileGalek = 0;
 

@@ -1,6 +1,7 @@
 #include "wejscie.h"
 
 #include "ekran.h"
+#include "konsola.h"
 
 #include <climits>
 #include <cstddef>
@@ -37,7 +38,9 @@ bool takLubNie(const char* slowo, std::size_t dlugosc, int& wartosc)
 
 } // namespace
 
-Wejscie::Wejscie(std::istream& we, Ekran& ekran) : we(we), ekran(ekran) {}
+Wejscie::Wejscie(Ekran& ekran) : we(nullptr), ekran(ekran), poczatek(0), koniec(0), koniecWejscia(false) {}
+
+Wejscie::Wejscie(std::istream& we, Ekran& ekran) : Wejscie(ekran) { this->we = &we; }
 
 bool Wejscie::zapytaj(const std::string& pytanie, int& odpowiedz)
 {
@@ -78,9 +81,9 @@ bool Wejscie::pytaj(const std::string& pytanie, int& odpowiedz, int od, int do_,
 // characters and its value, capped, are kept.
 Wejscie::Odczyt Wejscie::czytaj(int& wartosc, bool takNie)
 {
-    int c = we.get();
+    int c = znak();
     while (c != eof && bialy(c))
-        c = we.get();
+        c = znak();
     if (c == eof)
         return Odczyt::koniec;
 
@@ -92,7 +95,7 @@ Wejscie::Odczyt Wejscie::czytaj(int& wartosc, bool takNie)
     // The magnitude stops growing once past any int's, so it cannot overflow.
     const long long granica = -static_cast<long long>(INT_MIN);
     long long modul = 0;
-    for (bool pierwszy = true; c != eof && !bialy(c); c = we.get(), pierwszy = false) {
+    for (bool pierwszy = true; c != eof && !bialy(c); c = znak(), pierwszy = false) {
         if (dlugosc < sizeof slowo)
             slowo[dlugosc++] = malaLitera(c);
         if (pierwszy && (c == '+' || c == '-')) {
@@ -114,4 +117,18 @@ Wejscie::Odczyt Wejscie::czytaj(int& wartosc, bool takNie)
         return Odczyt::pozaInt;
     wartosc = static_cast<int>(ujemna ? -modul : modul);
     return Odczyt::liczba;
+}
+
+int Wejscie::znak()
+{
+    if (we != nullptr)
+        return we->get();
+    if (poczatek == koniec && !koniecWejscia) {
+        poczatek = 0;
+        koniec = zKonsoli(bufor, sizeof bufor);
+        koniecWejscia = koniec == 0;
+    }
+    if (koniecWejscia)
+        return eof;
+    return static_cast<unsigned char>(bufor[poczatek++]);
 }

@@ -1,6 +1,7 @@
 #ifndef PARLOUR_WEJSCIE_H
 #define PARLOUR_WEJSCIE_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -12,6 +13,9 @@ class Ekran;
 // again. Tokens are parsed as they are read, so no input can make memory grow.
 class Wejscie {
 public:
+    // Answers come from standard input, read as it comes (zKonsoli).
+    explicit Wejscie(Ekran& ekran);
+    // Answers come from we.
     Wejscie(std::istream& we, Ekran& ekran);
 
     Wejscie(const Wejscie&) = delete;
@@ -33,9 +37,17 @@ private:
     bool pytaj(const std::string& pytanie, int& odpowiedz, int od, int do_, const char* pozaZakresem,
                bool takNie);
     Odczyt czytaj(int& wartosc, bool takNie);
+    // The next character, or eof once the input has ended.
+    int znak();
 
-    std::istream& we;
+    std::istream* we; // null for standard input
     Ekran& ekran;
+    // What standard input has given and is not yet read: bufor[poczatek] up
+    // to bufor[koniec]; at its end, koniecWejscia stays true.
+    char bufor[4096];
+    std::size_t poczatek;
+    std::size_t koniec;
+    bool koniecWejscia;
 };
 
 #endif

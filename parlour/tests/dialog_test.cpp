@@ -3,18 +3,22 @@
 // each write call kept apart; with a reader that goes away; and with an output
 // that cannot be written.
 #include "gniazdo.h"
+#include "klawiatura.h"
 #include "proces.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +41,14 @@ std::string zPliku(const char* sciezka)
 {
     std::ifstream plik(sciezka, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(plik), std::istreambuf_iterator<char>());
+}
+
+// What a terminal shows of text: every line end is CR LF.
+std::string naTerminalu(std::string tekst)
+{
+    for (std::string::size_type i = 0; (i = tekst.find('\n', i)) != std::string::npos; i += 2)
+        tekst.replace(i, 1, "\r\n");
+    return tekst;
 }
 
 // Each answer is written only after its question has arrived in full.
@@ -74,11 +86,64 @@ TEST(DialogTest, TerminalShowsTheExampleSession)
     ASSERT_TRUE(p.czekaj(10));
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
 
-    std::string ekran = zPliku(TRANSCRIPTS_DIR "/example.screen");
-    for (std::string::size_type i = 0; (i = ekran.find('\n', i)) != std::string::npos; i += 2)
-        ekran.replace(i, 1, "\r\n");
-    EXPECT_EQ(p.tekst, ekran);
+    EXPECT_EQ(p.tekst, naTerminalu(zPliku(TRANSCRIPTS_DIR "/example.screen")));
 }
+
+// Standard input left non-blocking says "nothing yet" where it would wait.
+// That is not the end of the input: the dialogue waits for what is typed
+// later, without spinning, and still ends at once at the real end.
+class DialogNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {
+protected:
+    // Starts the dialogue on the input and sees it wait at the first question.
+    void SetUp() override
+    {
+        ASSERT_TRUE(klawiatura.otwarta());
+        if (klawiatura.rodzaj == Klawiatura::terminal)
+            p.emplace(PARLOUR_PATH, klawiatura.pty);
+        else
+            p.emplace(PARLOUR_PATH, klawiatura.wejscie);
+        ASSERT_TRUE(p->czytajDo("ile galek sobie zyczysz?: ", 10)) << p->tekst;
+        ASSERT_FALSE(p->czekaj(1.5)) << "ended with nothing typed:\n" << p->tekst;
+    }
+
+    // The text the session's output shows, as a pipe or a terminal has it.
+    std::string jakWidac(const std::string& tekst) const
+    {
+        return klawiatura.rodzaj == Klawiatura::terminal ? naTerminalu(tekst) : tekst;
+    }
+
+    Klawiatura klawiatura{GetParam()};
+    std::optional<Proces> p;
+};
+
+// A second and a half of waiting costs a spinning reader about that much
+// processor time, and one that sleeps in poll next to none.
+TEST_P(DialogNieblokujacyTest, WaitsForAnswersTypedLater)
+{
+    zagraj(*p, klawiatura.klawisze);
+    ASSERT_TRUE(p->czekaj(10)) << p->tekst;
+    EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+    const char* const wzor = klawiatura.rodzaj == Klawiatura::terminal ? "/example.screen" : "/example.out";
+    EXPECT_EQ(p->tekst, jakWidac(zPliku((std::string(TRANSCRIPTS_DIR) + wzor).c_str())));
+    EXPECT_LT(p->sekundyProcesora(), 0.25) << "processor seconds, most of them spent waiting";
+}
+
+// The end of input: the pipe's writer closes, or Ctrl-D at the terminal.
+TEST_P(DialogNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
+{
+    if (klawiatura.rodzaj == Klawiatura::terminal)
+        ASSERT_EQ(write(klawiatura.klawisze, "\x04", 1), 1);
+    else
+        klawiatura.zamknij();
+    ASSERT_TRUE(p->czekaj(5)) << "still running at the end of input";
+    EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+    EXPECT_EQ(p->tekst, jakWidac(zPliku(TRANSCRIPTS_DIR "/eof_at_start.out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DialogNieblokujacyTest, ::testing::Values(Klawiatura::rura, Klawiatura::terminal),
+                         [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
+                             return info.param == Klawiatura::terminal ? std::string("Terminal") : std::string("Pipe");
+                         });
 
 // Opens a transcript's input for the program's standard input.
 int wejscieZ(const char* nazwa)
@@ -120,6 +185,71 @@ TEST(DialogTest, EachLineAndEachPromptIsOneWriteCall)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, "") << "standard error";
     EXPECT_EQ(gniazdo.odbierz(), kawalki(zPliku(TRANSCRIPTS_DIR "/example.out")));
+}
+
+// A file that holds tekst, read from its start.
+int plikZ(const std::string& tekst)
+{
+    const int plik = memfd_create("tekst", MFD_CLOEXEC);
+    if (plik >= 0 && (write(plik, tekst.data(), tekst.size()) != static_cast<ssize_t>(tekst.size()) ||
+                      lseek(plik, 0, SEEK_SET) != 0)) {
+        close(plik);
+        return -1;
+    }
+    return plik;
+}
+
+// All that can be read from plik, up to its end.
+std::string doKonca(int plik)
+{
+    std::string tekst;
+    char bufor[65536];
+    ssize_t n;
+    while ((n = read(plik, bufor, sizeof bufor)) > 0)
+        tekst.append(bufor, static_cast<std::size_t>(n));
+    return tekst;
+}
+
+// A terminal's input and output are one open file, so an output is left
+// non-blocking as its input is: a line that it cannot take yet is waited for,
+// without spinning, not dropped. A hundred turns, each listing every sale so
+// far, fill the pipe long before the test reads it; what arrives must be what
+// a file is given.
+TEST(DialogTest, WaitsForANonBlockingOutputThatIsFull)
+{
+    std::string odpowiedzi;
+    for (int tura = 1; tura < 100; ++tura)
+        odpowiedzi += "0 0\n";
+    odpowiedzi += "0 1\n";
+    const int wejscie = plikZ(odpowiedzi);
+    const int plik = plikZ("");
+    ASSERT_TRUE(wejscie >= 0 && plik >= 0);
+    {
+        Proces doPliku(PARLOUR_PATH, wejscie, plik);
+        ASSERT_TRUE(doPliku.czekaj(20));
+        ASSERT_TRUE(doPliku.zakonczonyZero()) << doPliku.status;
+    }
+    ASSERT_EQ(lseek(plik, 0, SEEK_SET), 0);
+    const std::string oczekiwane = doKonca(plik);
+    close(plik);
+    ASSERT_GT(oczekiwane.size(), 200000u);
+
+    int rura[2];
+    ASSERT_EQ(lseek(wejscie, 0, SEEK_SET), 0);
+    ASSERT_EQ(pipe2(rura, O_CLOEXEC | O_NONBLOCK), 0);
+    Proces p(PARLOUR_PATH, wejscie, rura[1]);
+    close(wejscie);
+    close(rura[1]);
+    EXPECT_FALSE(p.czekaj(1)) << "ended with its output full";
+    ASSERT_EQ(fcntl(rura[0], F_SETFL, 0), 0);
+    const std::string tekst = doKonca(rura[0]);
+    close(rura[0]);
+    ASSERT_TRUE(p.czekaj(10));
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+    EXPECT_EQ(tekst.size(), oczekiwane.size());
+    EXPECT_TRUE(tekst == oczekiwane) << "the output differs from what a file is given";
+    EXPECT_LT(p.sekundyProcesora(), 0.5) << "processor seconds, a second of them spent waiting";
 }
 
 // A reader that goes away, as head does once it has its lines, ends the
