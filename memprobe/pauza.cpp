@@ -15,16 +15,27 @@ void pauza()
 #include <cerrno>
 #include <iostream>
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 // Reads one byte of standard input; end of input or an error ends the wait.
+// A standard input left non-blocking, by a parent or by an earlier program on
+// the same terminal, answers "not yet": that is waited for until a byte can be
+// read, without changing the flags that every process sharing it sees.
 void czytajBajt()
 {
     char c;
-    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+    while (read(STDIN_FILENO, &c, 1) < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            if (poll(&p, 1, -1) < 0 && errno != EINTR)
+                return;
+        } else if (errno != EINTR) {
+            return;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // under address-space limits, where this machine grants what the test needs;
 // and with standard input at its end, on a pipe and on a pseudo-terminal.
 #include "gniazdo.h"
+#include "klawiatura.h"
 #include "proces.h"
 #include "terminal.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -262,6 +264,55 @@ TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
     close(rura[1]);
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
 }
+
+// Standard input left non-blocking says "nothing yet" where it would wait.
+// That is not the end of the input: the pause waits for a key typed later,
+// without spinning, and still ends at once at the real end.
+class MemprobeNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {
+protected:
+    // Starts the probe on the input and sees it wait at the pause.
+    void SetUp() override
+    {
+        ASSERT_TRUE(klawiatura.otwarta());
+        p.emplace(MEMPROBE_PATH, klawiatura.wejscie);
+        ASSERT_TRUE(p->czytajDo("kontynuowac . . . ", 60)) << p->tekst;
+        ASSERT_FALSE(p->czekaj(1.5)) << "the pause ended with nothing typed";
+    }
+
+    // Sees the probe end at once after the pause, with its whole report.
+    void konczySieRaportem()
+    {
+        ASSERT_TRUE(p->czekaj(5)) << "still waiting";
+        EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+        EXPECT_EQ(p->tekst, raport(2000) + pauzaTekst);
+    }
+
+    const UdawanaPamiec pamiec;
+    Klawiatura klawiatura{GetParam()};
+    std::optional<Proces> p;
+};
+
+// A second and a half of waiting costs a spinning reader about that much
+// processor time, and one that sleeps in poll next to none.
+TEST_P(MemprobeNieblokujacyTest, WaitsForAKeyTypedLater)
+{
+    ASSERT_EQ(write(klawiatura.klawisze, "k", 1), 1);
+    konczySieRaportem();
+    EXPECT_LT(p->sekundyProcesora(), 0.25) << "processor seconds, most of them spent waiting";
+}
+
+// The end of input: the pipe's writer closes, or the terminal hangs up.
+TEST_P(MemprobeNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
+{
+    klawiatura.zamknij();
+    konczySieRaportem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeNieblokujacyTest,
+                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal),
+                         [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
+                             return info.param == Klawiatura::terminal ? std::string("Terminal") : std::string("Pipe");
+                         });
 
 // A key typed on the terminal while the probe still runs, before the prompt,
 // is kept: it ends the pause as soon as the prompt is written.
