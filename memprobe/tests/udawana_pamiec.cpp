@@ -6,8 +6,9 @@
 // request is refused with bad_alloc, as the real free store refuses. Smaller
 // requests, the C++ library's own, are the C library's.
 //
-// The probe must hold one block at a time: a second block asked for while one
-// is held stops the program with a line on standard error.
+// The probe asks for whole MiB, and holds one block at a time: a block of a
+// MiB or more that is not a whole number of MiB, or a second block asked for
+// while one is held, stops the program with a line on standard error.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -49,6 +50,10 @@ void* operator new[](std::size_t rozmiar)
         if (blok == nullptr)
             throw std::bad_alloc();
         return blok;
+    }
+    if (rozmiar % MiB != 0) {
+        std::fprintf(stderr, "udawana_pamiec: a block of %zu bytes asked for, not a whole number of MiB\n", rozmiar);
+        std::abort();
     }
     if (rozmiar > granica())
         throw std::bad_alloc();

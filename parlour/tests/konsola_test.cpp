@@ -16,7 +16,8 @@
 
 namespace {
 
-// What one call of write answers: the number of bytes taken, or -1 with blad.
+// What one call of write answers: the number of bytes taken, or -1, and what
+// errno holds after it (a call that does not fail leaves it as it was).
 struct Odpowiedz {
     ssize_t wynik;
     int blad;
@@ -36,7 +37,7 @@ extern "C" ssize_t write(int plik, const void* dane, std::size_t dlugosc)
         return static_cast<ssize_t>(dlugosc);
     const Odpowiedz odpowiedz = odpowiedzi.front();
     odpowiedzi.erase(odpowiedzi.begin());
-    if (odpowiedz.wynik < 0)
+    if (odpowiedz.blad != 0)
         errno = odpowiedz.blad;
     return odpowiedz.wynik;
 }
@@ -71,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Writes, KonsolaTest, ::testing::Values(
     // line is dropped.
     Przypadek{"NothingWritten", {{0, 0}}, {"linia\n"}},
     Przypadek{"PartialThenNothing", {{3, 0}, {0, 0}}, {"linia\n", "ia\n"}},
+    // errno still holds EINTR from before: it is not this call's failure.
+    Przypadek{"NothingWrittenWithEintrLeftOver", {{0, EINTR}}, {"linia\n"}},
     Przypadek{"Failed", {{-1, ENOSPC}}, {"linia\n"}}),
     [](const ::testing::TestParamInfo<Przypadek>& info) { return std::string(info.param.nazwa); });
 

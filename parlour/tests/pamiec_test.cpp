@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <sstream>
@@ -19,6 +20,8 @@ namespace {
 long zadania = 0; // requests made
 long zywe = 0;    // blocks handed out and not yet given back
 int doOdmowy = 0; // the request to refuse, counted from the next; 0 for none
+long tablice = 0;              // requests for arrays
+std::size_t ostatniaTablica = 0; // the size of the last array asked for
 
 } // namespace
 
@@ -34,7 +37,12 @@ void* operator new(std::size_t rozmiar)
     return blok;
 }
 
-void* operator new[](std::size_t rozmiar) { return operator new(rozmiar); }
+void* operator new[](std::size_t rozmiar)
+{
+    ++tablice;
+    ostatniaTablica = rozmiar;
+    return operator new(rozmiar);
+}
 
 void operator delete(void* blok) noexcept
 {
@@ -103,6 +111,19 @@ TEST_F(BrakPamieciTest, AdTrReleasesTheRecordWhenTheListCannotGrow)
     lodziarnia.adTr(new Lodziarnia::Tr(3.5, 3));
     ASSERT_EQ(Lodziarnia::iloscTr, 2);
     EXPECT_EQ(lodziarnia(1), 3.5);
+}
+
+// The list grows by exactly one entry per sale and keeps no spare room: each
+// sale asks for one array, of as many pointers as there are sales then.
+TEST_F(BrakPamieciTest, ListGrowsByExactlyOneEntryPerSale)
+{
+    Lodziarnia lodziarnia;
+    for (int sprzedaze = 1; sprzedaze <= 5; ++sprzedaze) {
+        const long przed = tablice;
+        lodziarnia.adTr(new Lodziarnia::Tr(sprzedaze, 1));
+        EXPECT_EQ(tablice - przed, 1) << "sale " << sprzedaze;
+        EXPECT_EQ(ostatniaTablica, sprzedaze * sizeof(Lodziarnia::Tr*)) << "sale " << sprzedaze;
+    }
 }
 
 // A sale makes two requests, the record and the longer list. Refusing either
