@@ -4,20 +4,16 @@
 # zip's DOS time; zip -X leaves out the owner and the extra Unix times. So the
 # same files give the same zip, whoever builds it, wherever and whenever.
 # SOURCE_DATE_EPOCH is taken from the environment, else it is the time of the
-# last commit of the git checkout SOURCES, else that of the changelog's latest
-# entry.
+# latest entry of CHANGELOG, as for the Debian packages: the same sources give
+# the same zip, from any clone and from the source package alike.
 #
-#   cmake -DZIP=zip -DGIT=git -DSOURCES=... -DFOLDER=... -DOUTPUT=x.zip
+#   cmake -DZIP=zip -DCHANGELOG=debian/changelog -DFOLDER=... -DOUTPUT=x.zip
 #         -P PackageZip.cmake FILE...
 
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(epoch STREQUAL "" AND GIT AND EXISTS ${SOURCES}/.git)
-    execute_process(COMMAND ${GIT} -C ${SOURCES} log -1 --format=%ct
-                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
 if(NOT epoch MATCHES "^[0-9]+$")
     # The trailer line of the latest entry: " -- Name <address>  Wed, 16 Dec 2026 12:00:00 +0000".
-    file(STRINGS ${SOURCES}/debian/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+    file(STRINGS ${CHANGELOG} trailer REGEX "^ -- " LIMIT_COUNT 1)
     string(REGEX REPLACE "^ -- .*>  " "" date "${trailer}")
     execute_process(COMMAND date --date=${date} +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
                     COMMAND_ERROR_IS_FATAL ANY)

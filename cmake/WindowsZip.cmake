@@ -39,13 +39,13 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${ship_dir}/RE
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${ship_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
 find_program(ZIP zip REQUIRED)
-find_package(Git QUIET)
 set(zip ${PROJECT_BINARY_DIR}/${folder}.zip)
+set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
 add_custom_command(OUTPUT ${zip} ${PROJECT_BINARY_DIR}/SHA256SUMS
-                   COMMAND ${CMAKE_COMMAND} -DZIP=${ZIP} -DGIT=${GIT_EXECUTABLE} -DSOURCES=${PROJECT_SOURCE_DIR}
+                   COMMAND ${CMAKE_COMMAND} -DZIP=${ZIP} -DCHANGELOG=${changelog}
                            -DFOLDER=${folder} -DOUTPUT=${zip} -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
                            ${shipped} ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt
-                   DEPENDS ${shipped} ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt
+                   DEPENDS ${shipped} ${ship_dir}/README.txt ${ship_dir}/LICENSE.txt ${changelog}
                            ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
                    VERBATIM)
 add_custom_target(zip ALL DEPENDS ${zip})
