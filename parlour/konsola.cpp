@@ -32,17 +32,20 @@ std::size_t zKonsoli(char* bufor, std::size_t)
 
 namespace {
 
-// A descriptor left non-blocking, by a parent or by an earlier program on the
-// same terminal, answers "not yet" instead of waiting: wait until it is
-// ready, without changing its flags, which every process that shares it sees.
-// False if even that fails.
-bool czekajNa(int plik, short zdarzenie)
+// Whether a call on plik that failed should be made again: it was
+// interrupted, or plik, left non-blocking by a parent or by an earlier program
+// on the same terminal, answered "not yet" and has become ready for zdarzenie.
+// The flags are left as they are, since every process that shares the file
+// sees them.
+bool ponow(int plik, short zdarzenie)
 {
+    if (errno == EINTR)
+        return true;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return false;
     pollfd p{plik, zdarzenie, 0};
     return poll(&p, 1, -1) >= 0 || errno == EINTR;
 }
-
-bool jeszczeNie(int blad) { return blad == EAGAIN || blad == EWOULDBLOCK; }
 
 } // namespace
 
@@ -52,7 +55,7 @@ void naKonsole(const char* tekst, std::size_t dlugosc)
 {
     while (dlugosc > 0) {
         const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
-        if (n < 0 && (errno == EINTR || (jeszczeNie(errno) && czekajNa(STDOUT_FILENO, POLLOUT))))
+        if (n < 0 && ponow(STDOUT_FILENO, POLLOUT))
             continue;
         if (n <= 0)
             return;
@@ -67,7 +70,7 @@ std::size_t zKonsoli(char* bufor, std::size_t ile)
         const ssize_t n = read(STDIN_FILENO, bufor, ile);
         if (n >= 0)
             return static_cast<std::size_t>(n);
-        if (errno != EINTR && !(jeszczeNie(errno) && czekajNa(STDIN_FILENO, POLLIN)))
+        if (!ponow(STDIN_FILENO, POLLIN))
             return 0;
     }
 }
