@@ -16,27 +16,15 @@ function(stop_wineserver)
     execute_process(COMMAND ${WINESERVER} -w OUTPUT_QUIET ERROR_QUIET)
 endfunction()
 
-# Runs a command with nothing to inherit: the server and any process it starts
-# may outlive it, and must hold no file that a caller waits on.
-function(run_alone what)
-    execute_process(COMMAND ${ARGN} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
-                    RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${what} failed: ${status}")
-    endif()
-endfunction()
-
 if("$ENV{WINEPREFIX}" STREQUAL "")
     message(FATAL_ERROR "Wineserver: WINEPREFIX is not set")
 endif()
 
 if(ACTION STREQUAL "prefix")
     # Once, fully, before anything runs in it: wineboot alone is let run, and
-    # everything it started has ended, and the server with it, before the
-    # prefix is used.
-    # A process of wine's that dies says so on the output it inherited: qemu
-    # with "uncaught target signal", wine itself with "Unhandled". The output
-    # is read to its end, when the server that wineboot started has ended too.
+    # its output is read to its end, when everything it started has ended, the
+    # server too. A process of wine's that dies says so on that output: qemu
+    # with "uncaught target signal", wine itself with "Unhandled".
     stop_wineserver()
     string(REPLACE "wineboot.exe," "" overrides "$ENV{WINEDLLOVERRIDES}")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEDLLOVERRIDES=${overrides} ${WINE} wineboot.exe --init
@@ -50,7 +38,14 @@ if(ACTION STREQUAL "prefix")
 elseif(ACTION STREQUAL "start")
     # A server left from an earlier run, persistent or not, would refuse a new one.
     stop_wineserver()
-    run_alone("${WINESERVER} -p" ${WINESERVER} -p)
+    # The server goes on in the background with the files it inherits: give it
+    # none that a caller would wait on.
+    execute_process(COMMAND ${WINESERVER} -p
+                    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${WINESERVER} -p failed: ${status}")
+    endif()
 elseif(ACTION STREQUAL "stop")
     stop_wineserver()
 else()
