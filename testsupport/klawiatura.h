@@ -3,12 +3,21 @@
 
 #include "terminal.h"
 
-// Standard input for a program under test, left non-blocking, as a parent or
-// an earlier program on the same terminal may leave it: a pipe, or a
-// pseudo-terminal. The program is given wejscie; the test types at klawisze.
+#include <string>
+
+#include <termios.h>
+
+// Standard input for a program under test, left, as a parent or an earlier
+// program on the same terminal may leave it, where a read does not wait: a
+// pipe or a pseudo-terminal left non-blocking, or a pseudo-terminal left out
+// of line mode and echo with MIN 0 and TIME 0, where a read with nothing typed
+// gives nothing. The program is given wejscie; the test types at klawisze.
 class Klawiatura {
 public:
-    enum Rodzaj { rura, terminal };
+    enum Rodzaj { rura, terminal, terminalMin0 };
+
+    // The kind's name in English, for a test's name.
+    static const char* nazwa(Rodzaj rodzaj);
 
     explicit Klawiatura(Rodzaj rodzaj);
     ~Klawiatura();
@@ -17,9 +26,15 @@ public:
     Klawiatura& operator=(const Klawiatura&) = delete;
 
     bool otwarta() const;
+    bool jestTerminalem() const;
     // The test's end goes: the pipe has no writer left, or the terminal hangs
     // up, as when its window is closed.
     void zamknij();
+    // Whether the flags of the open file, which every process sharing it sees,
+    // and a terminal's settings are still as this left them.
+    bool bezZmian() const;
+    // What is left to read on wejscie, taken without waiting.
+    std::string reszta();
 
     const Rodzaj rodzaj;
     Terminal pty; // open only for a terminal
@@ -27,7 +42,9 @@ public:
     int klawisze = -1;
 
 private:
-    bool nieblokujace = false;
+    bool przygotowana = false;
+    int flagi = -1;
+    termios ustawienia{};
 };
 
 #endif

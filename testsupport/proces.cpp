@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -115,8 +116,8 @@ bool Proces::czekaj(double sekundy)
         return true;
     const auto koniec = za(sekundy);
     do {
-        if (wait4(pid, &status, WNOHANG, &zuzycie) == pid) {
-            zakonczony = true;
+        int stan;
+        if (zbierz(0, stan)) {
             // Collect what it wrote last: up to the end of a pipe, or what a
             // terminal still holds.
             const auto doczytane = za(0.2);
@@ -127,6 +128,63 @@ bool Proces::czekaj(double sekundy)
         usleep(10000);
     } while (Zegar::now() < koniec);
     return false;
+}
+
+bool Proces::zatrzymaj(double sekundy)
+{
+    if (zakonczony || kill(pid, SIGSTOP) != 0)
+        return false;
+    const auto koniec = za(sekundy);
+    do {
+        int stan;
+        if (zbierz(WUNTRACED, stan))
+            return WIFSTOPPED(stan);
+        usleep(10000);
+    } while (Zegar::now() < koniec);
+    return false;
+}
+
+void Proces::wznow()
+{
+    if (!zakonczony)
+        kill(pid, SIGCONT);
+}
+
+bool Proces::zbierz(int opcje, int& stan)
+{
+    rusage r{};
+    if (wait4(pid, &stan, opcje | WNOHANG, &r) != pid)
+        return false;
+    if (!WIFSTOPPED(stan)) {
+        zakonczony = true;
+        status = stan;
+        zuzycie = r;
+    }
+    return true;
+}
+
+std::optional<Wywolania> Proces::wywolania() const
+{
+    if (zakonczony)
+        return std::nullopt;
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    Wywolania w;
+    bool odczyty = false;
+    bool zapisy = false;
+    std::string nazwa;
+    long long wartosc;
+    while (io >> nazwa >> wartosc) {
+        if (nazwa == "syscr:") {
+            w.odczyty = wartosc;
+            odczyty = true;
+        } else if (nazwa == "syscw:") {
+            w.zapisy = wartosc;
+            zapisy = true;
+        }
+    }
+    if (!odczyty || !zapisy)
+        return std::nullopt;
+    return w;
 }
 
 bool Proces::czytajRaz(std::chrono::steady_clock::time_point koniec)

@@ -2,11 +2,18 @@
 #define TESTSUPPORT_PROCES_H
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
 
 class Terminal;
+
+// How many read and write calls a process has made, failed ones too.
+struct Wywolania {
+    long long odczyty = 0;
+    long long zapisy = 0;
+};
 
 // Whether tekst ends with koncowka.
 bool konczySie(const std::string& tekst, const std::string& koncowka);
@@ -36,6 +43,17 @@ public:
     bool czekaj(double sekundy);
     // Closes the end that czytajDo reads, as a reader that goes away.
     void zamknijOdczyt();
+    // Stops the child, as kill -STOP does, and waits up to sekundy until it
+    // has stopped; false if it did not, or ended first.
+    bool zatrzymaj(double sekundy);
+    // Lets a stopped child go on, as the shell's fg does.
+    void wznow();
+
+    // The read and write calls the child has made so far, as the kernel
+    // counts them (/proc/PID/io): unlike processor time, a count that a busy
+    // machine does not lower. None once the child has been collected, or
+    // where the kernel keeps no such count.
+    std::optional<Wywolania> wywolania() const;
 
     bool zakonczonyZero() const;
     // The processor time the child used, in seconds, once it has ended.
@@ -51,6 +69,9 @@ private:
     // Appends one read of the output to tekst; false at the end of the output
     // or once koniec has passed with nothing to read.
     bool czytajRaz(std::chrono::steady_clock::time_point koniec);
+    // Collects a change of the child's state that waitpid's opcje ask for,
+    // if there is one; true if there was. An end is recorded.
+    bool zbierz(int opcje, int& stan);
 
     pid_t pid = -1;
     int odczyt = -1;

@@ -5,6 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+std::string naTerminalu(std::string tekst)
+{
+    for (std::string::size_type i = 0; (i = tekst.find('\n', i)) != std::string::npos; i += 2)
+        tekst.replace(i, 1, "\r\n");
+    return tekst;
+}
+
 Terminal::Terminal(bool otworz)
 {
     if (!otworz)

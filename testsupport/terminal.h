@@ -1,6 +1,11 @@
 #ifndef TESTSUPPORT_TERMINAL_H
 #define TESTSUPPORT_TERMINAL_H
 
+#include <string>
+
+// What a terminal shows of text: every line end is CR LF.
+std::string naTerminalu(std::string tekst);
+
 // A pseudo-terminal: a program is given the slave end as its terminal and the
 // test types and reads at the master end.
 class Terminal {

@@ -43,14 +43,6 @@ std::string zPliku(const char* sciezka)
     return std::string(std::istreambuf_iterator<char>(plik), std::istreambuf_iterator<char>());
 }
 
-// What a terminal shows of text: every line end is CR LF.
-std::string naTerminalu(std::string tekst)
-{
-    for (std::string::size_type i = 0; (i = tekst.find('\n', i)) != std::string::npos; i += 2)
-        tekst.replace(i, 1, "\r\n");
-    return tekst;
-}
-
 // Each answer is written only after its question has arrived in full.
 void zagraj(Proces& p, int klawiatura)
 {

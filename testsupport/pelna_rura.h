@@ -1,0 +1,31 @@
+#ifndef TESTSUPPORT_PELNA_RURA_H
+#define TESTSUPPORT_PELNA_RURA_H
+
+#include <cstddef>
+#include <string>
+
+// A non-blocking pipe that is full before a program under test is given its
+// zapis end as output: every write the program makes answers "not yet" until
+// the test reads.
+class PelnaRura {
+public:
+    PelnaRura();
+    ~PelnaRura();
+
+    PelnaRura(const PelnaRura&) = delete;
+    PelnaRura& operator=(const PelnaRura&) = delete;
+
+    bool otwarta() const;
+    // Closes the program's end here, once the program has its own copy.
+    void zamknijZapis();
+    // Reads the pipe up to its end, and returns what came after what filled it.
+    std::string odczytaj();
+
+    int zapis = -1;
+
+private:
+    int odczyt = -1;
+    std::size_t wypelnienie = 0;
+};
+
+#endif
