@@ -28,6 +28,7 @@ std::size_t zKonsoli(char* bufor, std::size_t)
 #include <cerrno>
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,24 @@ bool ponow(int plik, short zdarzenie)
         return false;
     pollfd p{plik, zdarzenie, 0};
     return poll(&p, 1, -1) >= 0 || errno == EINTR;
+}
+
+// Whether a read of standard input that gave nothing means only that nothing
+// has come yet; if so, waits until something has. A terminal out of line
+// mode with MIN 0, as a program that died in that mode leaves it, gives
+// nothing where nothing has been typed: its end is a hang-up. Anywhere else a
+// read of nothing is the end.
+bool nicJeszcze()
+{
+    termios t;
+    if (tcgetattr(STDIN_FILENO, &t) != 0 || (t.c_lflag & ICANON) || t.c_cc[VMIN] != 0)
+        return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 } // namespace
@@ -68,9 +87,9 @@ std::size_t zKonsoli(char* bufor, std::size_t ile)
 {
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, bufor, ile);
-        if (n >= 0)
+        if (n > 0)
             return static_cast<std::size_t>(n);
-        if (!ponow(STDIN_FILENO, POLLIN))
+        if (n == 0 ? !nicJeszcze() : !ponow(STDIN_FILENO, POLLIN))
             return 0;
     }
 }

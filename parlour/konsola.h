@@ -15,7 +15,8 @@ void naKonsole(const char* tekst, std::size_t dlugosc);
 // Reads what standard input has, up to ile bytes and at least one, into
 // bufor, waiting until something comes; returns how many bytes it read, or 0
 // at the end of input or on an error. Input that has not come yet is waited
-// for, also when standard input is non-blocking.
+// for, also when standard input is non-blocking, or a terminal out of line
+// mode with MIN 0.
 std::size_t zKonsoli(char* bufor, std::size_t ile);
 
 #endif

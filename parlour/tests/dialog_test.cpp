@@ -81,60 +81,80 @@ TEST(DialogTest, TerminalShowsTheExampleSession)
     EXPECT_EQ(p.tekst, naTerminalu(zPliku(TRANSCRIPTS_DIR "/example.screen")));
 }
 
-// Standard input left non-blocking says "nothing yet" where it would wait.
-// That is not the end of the input: the dialogue waits for what is typed
-// later, without spinning, and still ends at once at the real end.
+// Standard input left non-blocking says "nothing yet" where it would wait,
+// and a terminal left out of line mode with MIN 0 gives nothing. Neither is
+// the end of the input: the dialogue waits for what is typed later, without
+// spinning, leaves the input's state as it was, and still ends at once at the
+// real end.
 class DialogNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {
 protected:
-    // Starts the dialogue on the input and sees it wait at the first question.
+    // Starts the dialogue on the input and sees it wait at the first question,
+    // making no call meanwhile: one that spins makes thousands a second,
+    // however busy the machine.
     void SetUp() override
     {
         ASSERT_TRUE(klawiatura.otwarta());
-        if (klawiatura.rodzaj == Klawiatura::terminal)
+        if (klawiatura.jestTerminalem())
             p.emplace(PARLOUR_PATH, klawiatura.pty);
         else
             p.emplace(PARLOUR_PATH, klawiatura.wejscie);
         ASSERT_TRUE(p->czytajDo("ile galek sobie zyczysz?: ", 10)) << p->tekst;
+        const std::optional<Wywolania> przed = p->wywolania();
         ASSERT_FALSE(p->czekaj(1.5)) << "ended with nothing typed:\n" << p->tekst;
+        const std::optional<Wywolania> po = p->wywolania();
+        if (przed && po) {
+            EXPECT_LE(po->odczyty - przed->odczyty, 2) << "read calls in a second and a half of waiting";
+        }
     }
 
     // The text the session's output shows, as a pipe or a terminal has it.
     std::string jakWidac(const std::string& tekst) const
     {
-        return klawiatura.rodzaj == Klawiatura::terminal ? naTerminalu(tekst) : tekst;
+        return klawiatura.jestTerminalem() ? naTerminalu(tekst) : tekst;
     }
 
     Klawiatura klawiatura{GetParam()};
     std::optional<Proces> p;
 };
 
-// A second and a half of waiting costs a spinning reader about that much
-// processor time, and one that sleeps in poll next to none.
+// Where the kernel keeps no count of calls, processor time tells a spinning
+// reader, which spends most of the wait, from one that sleeps in poll.
 TEST_P(DialogNieblokujacyTest, WaitsForAnswersTypedLater)
 {
     zagraj(*p, klawiatura.klawisze);
     ASSERT_TRUE(p->czekaj(10)) << p->tekst;
     EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+    // What the screen shows: the typed answers too, where the terminal echoes them.
     const char* const wzor = klawiatura.rodzaj == Klawiatura::terminal ? "/example.screen" : "/example.out";
     EXPECT_EQ(p->tekst, jakWidac(zPliku((std::string(TRANSCRIPTS_DIR) + wzor).c_str())));
     EXPECT_LT(p->sekundyProcesora(), 0.25) << "processor seconds, most of them spent waiting";
+    EXPECT_TRUE(klawiatura.bezZmian()) << "the input's flags or settings were changed";
 }
 
-// The end of input: the pipe's writer closes, or Ctrl-D at the terminal.
+// The end of input: the pipe's writer closes, Ctrl-D at a terminal in line
+// mode, or a hang-up of a terminal out of it, where Ctrl-D is a key like any
+// other. A terminal that hangs up shows nothing more.
 TEST_P(DialogNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
 {
-    if (klawiatura.rodzaj == Klawiatura::terminal)
+    std::string oczekiwane = jakWidac(zPliku(TRANSCRIPTS_DIR "/eof_at_start.out"));
+    if (klawiatura.rodzaj == Klawiatura::terminal) {
         ASSERT_EQ(write(klawiatura.klawisze, "\x04", 1), 1);
-    else
+    } else {
+        if (klawiatura.jestTerminalem()) {
+            oczekiwane = p->tekst;
+            p->zamknijOdczyt();
+        }
         klawiatura.zamknij();
+    }
     ASSERT_TRUE(p->czekaj(5)) << "still running at the end of input";
     EXPECT_TRUE(p->zakonczonyZero()) << p->status;
-    EXPECT_EQ(p->tekst, jakWidac(zPliku(TRANSCRIPTS_DIR "/eof_at_start.out")));
+    EXPECT_EQ(p->tekst, oczekiwane);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, DialogNieblokujacyTest, ::testing::Values(Klawiatura::rura, Klawiatura::terminal),
+INSTANTIATE_TEST_SUITE_P(Inputs, DialogNieblokujacyTest,
+                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal, Klawiatura::terminalMin0),
                          [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
-                             return info.param == Klawiatura::terminal ? std::string("Terminal") : std::string("Pipe");
+                             return std::string(Klawiatura::nazwa(info.param));
                          });
 
 // Opens a transcript's input for the program's standard input.
