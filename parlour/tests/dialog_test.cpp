@@ -4,6 +4,7 @@
 // that cannot be written.
 #include "gniazdo.h"
 #include "klawiatura.h"
+#include "pelna_rura.h"
 #include "proces.h"
 #include "terminal.h"
 
@@ -224,9 +225,10 @@ std::string doKonca(int plik)
 
 // A terminal's input and output are one open file, so an output is left
 // non-blocking as its input is: a line that it cannot take yet is waited for,
-// without spinning, not dropped. A hundred turns, each listing every sale so
-// far, fill the pipe long before the test reads it; what arrives must be what
-// a file is given.
+// not dropped, and without spinning: while the pipe stays full, the dialogue
+// makes no more than the one write call that found it full. A hundred turns,
+// each listing every sale so far, fill the pipe many times over; what arrives
+// must be what a file is given.
 TEST(DialogTest, WaitsForANonBlockingOutputThatIsFull)
 {
     std::string odpowiedzi;
@@ -246,22 +248,26 @@ TEST(DialogTest, WaitsForANonBlockingOutputThatIsFull)
     close(plik);
     ASSERT_GT(oczekiwane.size(), 200000u);
 
-    int rura[2];
+    PelnaRura rura;
+    ASSERT_TRUE(rura.otwarta());
     ASSERT_EQ(lseek(wejscie, 0, SEEK_SET), 0);
-    ASSERT_EQ(pipe2(rura, O_CLOEXEC | O_NONBLOCK), 0);
-    Proces p(PARLOUR_PATH, wejscie, rura[1]);
+    Proces p(PARLOUR_PATH, wejscie, rura.zapis);
     close(wejscie);
-    close(rura[1]);
+    rura.zamknijZapis();
     EXPECT_FALSE(p.czekaj(1)) << "ended with its output full";
-    ASSERT_EQ(fcntl(rura[0], F_SETFL, 0), 0);
-    const std::string tekst = doKonca(rura[0]);
-    close(rura[0]);
+    const std::optional<Wywolania> wywolania = p.wywolania();
+    if (wywolania) {
+        EXPECT_LE(wywolania->zapisy, 2) << "write calls in a second of a full output";
+    }
+    const std::string tekst = rura.odczytaj();
     ASSERT_TRUE(p.czekaj(10));
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, "") << "standard error";
     EXPECT_EQ(tekst.size(), oczekiwane.size());
     EXPECT_TRUE(tekst == oczekiwane) << "the output differs from what a file is given";
-    EXPECT_LT(p.sekundyProcesora(), 0.5) << "processor seconds, a second of them spent waiting";
+    if (!wywolania)
+        GTEST_SKIP() << "the kernel keeps no count of a process's write calls here (/proc/PID/io): "
+                        "whether the dialogue waited without spinning is not checked";
 }
 
 // A reader that goes away, as head does once it has its lines, ends the
