@@ -313,4 +313,47 @@ INSTANTIATE_TEST_SUITE_P(Outputs, DialogBezWyjsciaTest, ::testing::Values("close
                              return info.index == 0 ? std::string("Closed") : std::string("DevFull");
                          });
 
+// When standard input is closed, or cannot be read because it is a folder,
+// the dialogue ends at once, as at the end of input, and does not read again.
+class DialogBezWejsciaTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DialogBezWejsciaTest, EndsAtOnceWhenInputCannotBeRead)
+{
+    const std::string zrodlo = GetParam();
+    const int wejscie = zrodlo == "closed" ? -1 : open(zrodlo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_TRUE(zrodlo == "closed" || wejscie >= 0) << zrodlo;
+    Proces p(PARLOUR_PATH, wejscie);
+    if (wejscie >= 0)
+        close(wejscie);
+    ASSERT_TRUE(p.czekaj(10)) << "still running:\n" << p.tekst;
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, zPliku(TRANSCRIPTS_DIR "/eof_at_start.out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DialogBezWejsciaTest, ::testing::Values("closed", "/"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Closed") : std::string("Folder");
+                         });
+
+// At a terminal in line mode, Enter on an empty line is no answer and not the
+// end: the question waits on. Ctrl-D after 1 sends the 1 as it stands, and
+// Ctrl-D at the start of a line ends the input; the end stays the end, so the
+// flavour question that the 1 brings ends the visit at once.
+TEST(DialogTest, CtrlDAtATerminalEndsTheVisit)
+{
+    const Terminal terminal;
+    ASSERT_TRUE(terminal.otwarty());
+    Proces p(PARLOUR_PATH, terminal);
+    ASSERT_TRUE(p.czytajDo("ile galek sobie zyczysz?: ", 10)) << p.tekst;
+    ASSERT_EQ(write(terminal.master, "\n", 1), 1);
+    ASSERT_TRUE(p.czytajDo("?: \r\n", 10)) << p.tekst;
+    EXPECT_FALSE(p.czekaj(0.5)) << "ended at an empty line:\n" << p.tekst;
+    ASSERT_EQ(write(terminal.master, "1\x04", 2), 2);
+    ASSERT_TRUE(p.czytajDo("?: \r\n1", 10)) << p.tekst;
+    ASSERT_EQ(write(terminal.master, "\x04", 1), 1);
+    ASSERT_TRUE(p.czekaj(10)) << "still running after the end of input:\n" << p.tekst;
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, naTerminalu(zPliku(TRANSCRIPTS_DIR "/ctrl_d_twice.screen")));
+}
+
 } // namespace

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Tokens, WejscieTest, ::testing::Values(
     Przypadek{"-21474836480 21474836470 -21474836489 1", L, true, 1, "zzz"},
     Przypadek{"99999999999 99999999999999999999999 1", L, true, 1, "zz"},
     Przypadek{"abc 1.5 12abc 1e3 0x10 + - +-1 -+1 1- 99999999999x 3", L, true, 3, "nnnnnnnnnnn"},
+    // The bytes just below 0 and just above 9.
+    Przypadek{"/ : /1 1: 9: 2", L, true, 2, "nnnnn"},
     Przypadek{"\xc5\x82 \x01 4", L, true, 4, "nn"},
     Przypadek{std::string("1\0002 9", 5), L, true, 9, "n"},
     Przypadek{"", L, false, 0, ""},
