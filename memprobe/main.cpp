@@ -2,10 +2,25 @@
 // each size is one fresh request, released at once and never touched. Reports
 // every granted size and the first refused one, then waits for a key.
 #include "pauza.h"
+#include "wyjscie.h"
 
 #include <climits>
-#include <iostream>
+#include <cstdio>
 #include <new>
+
+namespace {
+
+// One line of the report: tekst, the size in MiB and " MB", sent as it is
+// found. It is formed in an array of its own, since the free store may be
+// short just then.
+void wiersz(const char* tekst, int mb)
+{
+    char linia[64];
+    std::snprintf(linia, sizeof linia, "%s%d MB\n", tekst, mb);
+    wypisz(linia);
+}
+
+} // namespace
 
 int main()
 {
@@ -23,15 +38,15 @@ int main()
             buf = new char[size];
             delete[] buf;
         } catch (const std::bad_alloc&) {
-            std::cout << "NIE UDALO SIE: " << size / mega << " MB" << std::endl;
+            wiersz("NIE UDALO SIE: ", size / mega);
             lol = false;
         }
         if (lol) {
-            std::cout << "       udalo sie:" << size / mega << " MB" << std::endl;
+            wiersz("       udalo sie:", size / mega);
             if (size > INT_MAX - step) {
                 // The next size does not fit in an int: the range ends here,
                 // and since nothing was refused no refusal is reported.
-                std::cout << "KONIEC ZAKRESU: " << size / mega << " MB" << std::endl;
+                wiersz("KONIEC ZAKRESU: ", size / mega);
                 lol = false;
             } else {
                 size += step;

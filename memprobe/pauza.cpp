@@ -12,8 +12,9 @@ void pauza()
 
 #else
 
+#include "wyjscie.h"
+
 #include <cerrno>
-#include <iostream>
 
 #include <poll.h>
 #include <termios.h>
@@ -63,9 +64,9 @@ void czekajNaKlawisz()
 
 void pauza()
 {
-    std::cout << "Nacisnij dowolny klawisz, aby kontynuowac . . . " << std::flush;
+    wypisz("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
     czekajNaKlawisz();
-    std::cout << std::endl;
+    wypisz("\n");
 }
 
 #endif

@@ -4,6 +4,7 @@
 // and with standard input at its end, on a pipe and on a pseudo-terminal.
 #include "gniazdo.h"
 #include "klawiatura.h"
+#include "pelna_rura.h"
 #include "proces.h"
 #include "terminal.h"
 
@@ -189,6 +190,71 @@ TEST_P(MemprobeWierszTest, EachLineIsOneWriteCall)
 
 INSTANTIATE_TEST_SUITE_P(Stores, MemprobeWierszTest, ::testing::Values(Udawana{"1200", 1200}, Udawana{nullptr, 2000}),
                          nazwaUdawanej);
+
+// An output that takes nothing for now, as a full non-blocking pipe, is
+// waited for, not given up on: once the pipe is read, the whole report and
+// the prompt arrive. Meanwhile the probe makes no more than the one write call
+// that found the pipe full.
+TEST(MemprobeWyjscieTest, WaitsForAFullNonBlockingPipe)
+{
+    const UdawanaPamiec pamiec("1200");
+    PelnaRura rura;
+    ASSERT_TRUE(rura.otwarta());
+    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Proces p(MEMPROBE_PATH, pusty, rura.zapis);
+    close(pusty);
+    rura.zamknijZapis();
+    EXPECT_FALSE(p.czekaj(1)) << "ended with its output full";
+    const std::optional<Wywolania> wywolania = p.wywolania();
+    if (wywolania) {
+        EXPECT_LE(wywolania->zapisy, 2) << "write calls in a second of a full output";
+    }
+    const std::string tekst = rura.odczytaj();
+    ASSERT_TRUE(p.czekaj(10)) << "still running with its output read";
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+    EXPECT_EQ(tekst, raport(1200) + pauzaTekst);
+    if (!wywolania)
+        GTEST_SKIP() << "the kernel keeps no count of a process's write calls here (/proc/PID/io): "
+                        "whether the probe waited without spinning is not checked";
+}
+
+// Whether the terminal holds back what is written to it: Ctrl-S has stopped
+// its output. It takes a typed key in its own time.
+bool wstrzymany(int terminal)
+{
+    for (int i = 0; i < 1000; ++i) {
+        pollfd p{terminal, POLLOUT, 0};
+        if (poll(&p, 1, 0) == 0)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// A person who presses Ctrl-S stops a terminal's output, which a terminal
+// left non-blocking answers with "not yet": the report waits until Ctrl-Q,
+// then arrives whole, with the prompt, and the pause still takes its key.
+TEST(MemprobeWyjscieTest, WaitsForATerminalStoppedWithCtrlS)
+{
+    const UdawanaPamiec pamiec("1200");
+    Klawiatura klawiatura(Klawiatura::terminal);
+    ASSERT_TRUE(klawiatura.otwarta());
+    ASSERT_EQ(write(klawiatura.klawisze, "\x13", 1), 1);
+    ASSERT_TRUE(wstrzymany(klawiatura.wejscie)) << "Ctrl-S did not stop the terminal's output";
+    Proces p(MEMPROBE_PATH, klawiatura.pty);
+    EXPECT_FALSE(p.czytajDo("\n", 2)) << "shown while the output is stopped:\n" << p.tekst;
+    const std::optional<Wywolania> wywolania = p.wywolania();
+    if (wywolania) {
+        EXPECT_LE(wywolania->zapisy, 2) << "write calls in two seconds of a stopped output";
+    }
+    ASSERT_EQ(write(klawiatura.klawisze, "\x11", 1), 1);
+    ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 10)) << "after Ctrl-Q, not on screen:\n" << p.tekst;
+    ASSERT_EQ(write(klawiatura.klawisze, "k", 1), 1);
+    ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, naTerminalu(raport(1200) + pauzaTekst));
+}
 
 // The real free store under an address-space limit of the test's own.
 struct Limit {
