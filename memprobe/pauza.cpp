@@ -15,6 +15,7 @@ void pauza()
 #include "wyjscie.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include <poll.h>
 #include <termios.h>
@@ -40,19 +41,41 @@ void czytajBajt()
     }
 }
 
+// The terminal's settings while the pause waits for its key.
+termios surowy;
+
+// A shell puts the terminal back in line mode while the program is stopped,
+// and does not take it out again when the program goes on: that is the
+// program's to do. tcsetattr is safe in a signal handler.
+void poWznowieniu(int)
+{
+    const int blad = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
+    errno = blad;
+}
+
 // On a terminal, takes one key as it is pressed: no line editing, no echo, and
-// Ctrl-C is a key like any other so the terminal is always restored. What is
-// left of a key that sends several bytes is discarded with the restore.
+// Ctrl-C is a key like any other so the terminal is always restored; also
+// after the program was stopped and went on. What is left of a key that sends
+// several bytes is discarded with the restore.
 void czekajNaKlawisz()
 {
     termios stary;
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &stary) == 0) {
-        termios surowy = stary;
+        surowy = stary;
         surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
         surowy.c_cc[VMIN] = 1;
         surowy.c_cc[VTIME] = 0;
         if (tcsetattr(STDIN_FILENO, TCSANOW, &surowy) == 0) {
+            struct sigaction wznowienie {};
+            struct sigaction dawne {};
+            wznowienie.sa_handler = poWznowieniu;
+            sigemptyset(&wznowienie.sa_mask);
+            wznowienie.sa_flags = SA_RESTART;
+            sigaction(SIGCONT, &wznowienie, &dawne);
             czytajBajt();
+            // The handler goes first, so that it cannot undo the restore.
+            sigaction(SIGCONT, &dawne, nullptr);
             tcsetattr(STDIN_FILENO, TCSAFLUSH, &stary);
             return;
         }

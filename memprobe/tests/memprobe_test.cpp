@@ -331,18 +331,27 @@ TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
 }
 
-// Standard input left non-blocking says "nothing yet" where it would wait.
-// That is not the end of the input: the pause waits for a key typed later,
-// without spinning, and still ends at once at the real end.
+// Standard input left non-blocking says "nothing yet" where it would wait,
+// and a terminal left out of line mode with MIN 0 gives nothing. Neither is
+// the end of the input: the pause waits for a key typed later, without
+// spinning, takes that key, leaves the input's state as it was, and still
+// ends at once at the real end.
 class MemprobeNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {
 protected:
-    // Starts the probe on the input and sees it wait at the pause.
+    // Starts the probe on the input and sees it wait at the pause, making no
+    // call meanwhile: one that spins makes thousands a second, however busy
+    // the machine.
     void SetUp() override
     {
         ASSERT_TRUE(klawiatura.otwarta());
         p.emplace(MEMPROBE_PATH, klawiatura.wejscie);
         ASSERT_TRUE(p->czytajDo("kontynuowac . . . ", 60)) << p->tekst;
+        const std::optional<Wywolania> przed = p->wywolania();
         ASSERT_FALSE(p->czekaj(1.5)) << "the pause ended with nothing typed";
+        const std::optional<Wywolania> po = p->wywolania();
+        if (przed && po) {
+            EXPECT_LE(po->odczyty - przed->odczyty, 2) << "read calls in a second and a half of waiting";
+        }
     }
 
     // Sees the probe end at once after the pause, with its whole report.
@@ -358,13 +367,18 @@ protected:
     std::optional<Proces> p;
 };
 
-// A second and a half of waiting costs a spinning reader about that much
-// processor time, and one that sleeps in poll next to none.
+// The key is read, not left for whoever reads the input next: on a pipe the
+// byte after it stays there, and on a terminal what follows the key goes with
+// the restore. Where the kernel keeps no count of calls, processor time tells
+// a spinning reader, which spends most of the wait, from one that sleeps in
+// poll.
 TEST_P(MemprobeNieblokujacyTest, WaitsForAKeyTypedLater)
 {
-    ASSERT_EQ(write(klawiatura.klawisze, "k", 1), 1);
+    ASSERT_EQ(write(klawiatura.klawisze, "kx", 2), 2);
     konczySieRaportem();
     EXPECT_LT(p->sekundyProcesora(), 0.25) << "processor seconds, most of them spent waiting";
+    EXPECT_TRUE(klawiatura.bezZmian()) << "the input's flags or settings were changed";
+    EXPECT_EQ(klawiatura.reszta(), klawiatura.jestTerminalem() ? "" : "x");
 }
 
 // The end of input: the pipe's writer closes, or the terminal hangs up.
@@ -375,10 +389,42 @@ TEST_P(MemprobeNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeNieblokujacyTest,
-                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal),
+                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal, Klawiatura::terminalMin0),
                          [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
-                             return info.param == Klawiatura::terminal ? std::string("Terminal") : std::string("Pipe");
+                             return std::string(Klawiatura::nazwa(info.param));
                          });
+
+// Stopped from outside while it waits, and let go on (kill -STOP, then fg in
+// a shell, which puts the terminal back in line mode meanwhile), the pause
+// takes the terminal out of line mode again, at once: one key, unechoed,
+// still ends it.
+TEST(MemprobePauseTest, OneKeyEndsItAfterAStop)
+{
+    const Terminal terminal;
+    ASSERT_TRUE(terminal.otwarty());
+    termios przed;
+    ASSERT_EQ(tcgetattr(terminal.slave, &przed), 0);
+    const UdawanaPamiec pamiec;
+    Proces p(MEMPROBE_PATH, terminal.slave);
+    ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
+    ASSERT_TRUE(p.zatrzymaj(10)) << "did not stop";
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+    p.wznow();
+    termios teraz = przed;
+    for (int i = 0; i < 1000 && tcgetattr(terminal.slave, &teraz) == 0 && (teraz.c_lflag & (ICANON | ECHO)); ++i)
+        usleep(10000);
+    ASSERT_FALSE(teraz.c_lflag & (ICANON | ECHO)) << "the terminal stayed in line mode";
+
+    ASSERT_EQ(write(terminal.master, "k", 1), 1);
+    ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
+    termios po;
+    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
+    EXPECT_EQ(po.c_lflag, przed.c_lflag);
+    pollfd echo{terminal.master, POLLIN, 0};
+    EXPECT_EQ(poll(&echo, 1, 100), 0) << "the key was echoed";
+}
 
 // A key typed on the terminal while the probe still runs, before the prompt,
 // is kept: it ends the pause as soon as the prompt is written.
