@@ -1,6 +1,6 @@
 # Runs PROGRAM under gdb on each of the files INPUTS in turn, as its standard
-# input, with a breakpoint on FUNCTION, and checks that no run reaches it: each
-# must end normally. Its output is not kept. Where gdb cannot run a program
+# input, with a breakpoint on FUNCTION that says so and goes on, and checks
+# that no run reaches it: each must end normally, and any call fails the check. Its output is not kept. Where gdb cannot run a program
 # here, as where tracing is forbidden, the check is skipped with a line saying
 # so: the test's SKIP_REGULAR_EXPRESSION is "^Skipped: ".
 #
@@ -13,7 +13,10 @@ foreach(var GDB PROGRAM FUNCTION INPUTS)
     endif()
 endforeach()
 
-set(commands -ex "set breakpoint pending off" -ex "break ${FUNCTION}")
+# At every location of the function, however many gdb finds and however it
+# numbers them, gdb prints a line of this check's own and lets the run go on.
+set(marker "NeverCalled: ${FUNCTION} was called")
+set(commands -ex "set breakpoint pending off" -ex "dprintf ${FUNCTION},\"${marker}\\n\"")
 foreach(input IN LISTS INPUTS)
     list(APPEND commands -ex "echo === ${input}\\n" -ex "run < ${input} > /dev/null")
 endforeach()
@@ -21,16 +24,20 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${GDB} -nx -batch ${commands} ${PROGRAM}
                 OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 120)
 
-if(NOT output MATCHES "(^|\n)Breakpoint 1 at ")
+string(FIND "${output}" "${marker}" called)
+if(NOT called EQUAL -1)
+    message(FATAL_ERROR "${PROGRAM} called ${FUNCTION}:\n${output}")
+endif()
+if(NOT output MATCHES "(^|\n)Dprintf 1 at ")
     message(FATAL_ERROR "gdb set no breakpoint on ${FUNCTION} in ${PROGRAM}:\n${output}")
 endif()
 string(REGEX MATCHALL "\\[Inferior 1 \\(process [0-9]+\\) exited normally\\]" ended "${output}")
 list(LENGTH ended ended)
 list(LENGTH INPUTS runs)
-if(ended EQUAL runs AND NOT output MATCHES "(^|\n)Breakpoint 1, ")
+if(ended EQUAL runs)
     message(STATUS "${FUNCTION}: never called in ${runs} runs of ${PROGRAM}")
-elseif(ended EQUAL 0 AND NOT output MATCHES "(^|\n)Breakpoint 1, |\nProgram (received|terminated)|exited with code")
+elseif(ended EQUAL 0 AND NOT output MATCHES "\nProgram (received|terminated)|exited with code")
     message("Skipped: gdb cannot run ${PROGRAM} here:\n${output}")
 else()
-    message(FATAL_ERROR "${PROGRAM} called ${FUNCTION}, or a run did not end normally:\n${output}")
+    message(FATAL_ERROR "a run of ${PROGRAM} did not end normally:\n${output}")
 endif()
