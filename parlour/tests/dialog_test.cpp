@@ -6,6 +6,7 @@
 #include "klawiatura.h"
 #include "pelna_rura.h"
 #include "proces.h"
+#include "przyklad.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Krok {
-    const char* pytanie; // how the output ends while the program waits
-    const char* odpowiedz;
-};
-
-// The first turn: two scoops, flavours 1 and 3, then finish.
-const Krok sesja[] = {
-    {"ile galek sobie zyczysz?: ", "2\n"},
-    {"smak galki 1(numer): ", "1\n"},
-    {"smak galki 2(numer): ", "3\n"},
-    {"Koniec? tak(1)/nie(0)", "1\n"},
-};
 
 std::string zPliku(const char* sciezka)
 {
