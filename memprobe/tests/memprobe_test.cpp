@@ -219,8 +219,9 @@ TEST(MemprobeWyjscieTest, WaitsForAFullNonBlockingPipe)
                         "whether the probe waited without spinning is not checked";
 }
 
-// Whether the terminal holds back what is written to it: Ctrl-S has stopped
-// its output. It takes a typed key in its own time.
+// Whether the terminal holds back what is written to it, as once Ctrl-S has
+// stopped its output. The terminal takes in a typed key in its own time, so
+// this waits up to ten seconds for it.
 bool wstrzymany(int terminal)
 {
     for (int i = 0; i < 1000; ++i) {
