@@ -54,11 +54,13 @@ void poWznowieniu(int)
     errno = blad;
 }
 
-// On a terminal, takes one key as it is pressed: no line editing, no echo, and
-// Ctrl-C is a key like any other so the terminal is always restored; also
-// after the program was stopped and went on. What is left of a key that sends
-// several bytes is discarded with the restore.
-void czekajNaKlawisz()
+// Writes zacheta and waits for a key. On a terminal, takes one key as it is
+// pressed: no line editing, no echo, and Ctrl-C is a key like any other so the
+// terminal is always restored; also after the program was stopped and went
+// on. The terminal is set before zacheta is written, so that a key pressed as
+// soon as it shows is taken so too. What is left of a key that sends several
+// bytes is discarded with the restore.
+void czekajNaKlawisz(const char* zacheta)
 {
     termios stary;
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &stary) == 0) {
@@ -73,6 +75,7 @@ void czekajNaKlawisz()
             sigemptyset(&wznowienie.sa_mask);
             wznowienie.sa_flags = SA_RESTART;
             sigaction(SIGCONT, &wznowienie, &dawne);
+            wypisz(zacheta);
             czytajBajt();
             // The handler goes first, so that it cannot undo the restore.
             sigaction(SIGCONT, &dawne, nullptr);
@@ -80,6 +83,7 @@ void czekajNaKlawisz()
             return;
         }
     }
+    wypisz(zacheta);
     czytajBajt();
 }
 
@@ -87,8 +91,7 @@ void czekajNaKlawisz()
 
 void pauza()
 {
-    wypisz("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
-    czekajNaKlawisz();
+    czekajNaKlawisz("Nacisnij dowolny klawisz, aby kontynuowac . . . ");
     wypisz("\n");
 }
 
