@@ -8,16 +8,30 @@
 
 namespace {
 
-// A terminal where a read gives what has been typed, or nothing at once, and
-// nothing typed is echoed.
-bool bezCzekania(int plik)
+// A terminal where a read gives what has been typed, or nothing once czas
+// tenths of a second have passed with nothing typed; echo with Enter shown as
+// a line end, or none.
+bool bezCzekania(int plik, cc_t czas, bool echo)
 {
     termios t;
     if (tcgetattr(plik, &t) != 0)
         return false;
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOCTL);
+    if (echo)
+        t.c_lflag |= ECHO;
     t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
+    t.c_cc[VTIME] = czas;
+    return tcsetattr(plik, TCSANOW, &t) == 0;
+}
+
+// A terminal in line mode whose MIN is 0, as a program that set it and gave
+// back line mode alone leaves it.
+bool liniowaMin0(int plik)
+{
+    termios t;
+    if (tcgetattr(plik, &t) != 0)
+        return false;
+    t.c_cc[VMIN] = 0;
     return tcsetattr(plik, TCSANOW, &t) == 0;
 }
 
@@ -28,11 +42,44 @@ bool nieblokujace(int plik)
     return f >= 0 && fcntl(plik, F_SETFL, f | O_NONBLOCK) == 0;
 }
 
+// Sets wejscie up as rodzaj says.
+bool przygotuj(int wejscie, Klawiatura::Rodzaj rodzaj)
+{
+    switch (rodzaj) {
+    case Klawiatura::rura:
+    case Klawiatura::terminal:
+        return nieblokujace(wejscie);
+    case Klawiatura::terminalMin0:
+        return bezCzekania(wejscie, 0, false);
+    case Klawiatura::terminalMin0Time:
+        return bezCzekania(wejscie, 5, false);
+    case Klawiatura::terminalMin0Echo:
+        return bezCzekania(wejscie, 0, true);
+    case Klawiatura::terminalLineMin0:
+        return liniowaMin0(wejscie);
+    }
+    return false;
+}
+
 } // namespace
 
 const char* Klawiatura::nazwa(Rodzaj rodzaj)
 {
-    return rodzaj == rura ? "Pipe" : rodzaj == terminal ? "Terminal" : "TerminalMin0";
+    switch (rodzaj) {
+    case rura:
+        return "Pipe";
+    case terminal:
+        return "Terminal";
+    case terminalMin0:
+        return "TerminalMin0";
+    case terminalMin0Time:
+        return "TerminalMin0Time5";
+    case terminalMin0Echo:
+        return "TerminalMin0Echo";
+    case terminalLineMin0:
+        return "TerminalLineModeMin0";
+    }
+    return "";
 }
 
 Klawiatura::Klawiatura(Rodzaj rodzaj) : rodzaj(rodzaj), pty(rodzaj != rura)
@@ -47,7 +94,7 @@ Klawiatura::Klawiatura(Rodzaj rodzaj) : rodzaj(rodzaj), pty(rodzaj != rura)
     }
     if (wejscie < 0)
         return;
-    przygotowana = rodzaj == terminalMin0 ? bezCzekania(wejscie) : nieblokujace(wejscie);
+    przygotowana = przygotuj(wejscie, rodzaj);
     flagi = fcntl(wejscie, F_GETFL);
     if (jestTerminalem() && tcgetattr(wejscie, &ustawienia) != 0)
         przygotowana = false;
@@ -63,6 +110,10 @@ Klawiatura::~Klawiatura()
 bool Klawiatura::otwarta() const { return przygotowana && flagi >= 0 && klawisze >= 0; }
 
 bool Klawiatura::jestTerminalem() const { return rodzaj != rura; }
+
+bool Klawiatura::liniowa() const { return rodzaj == terminal || rodzaj == terminalLineMin0; }
+
+bool Klawiatura::echo() const { return liniowa() || rodzaj == terminalMin0Echo; }
 
 void Klawiatura::zamknij()
 {

@@ -7,14 +7,22 @@
 
 #include <termios.h>
 
-// Standard input for a program under test, left, as a parent or an earlier
-// program on the same terminal may leave it, where a read does not wait: a
-// pipe or a pseudo-terminal left non-blocking, or a pseudo-terminal left out
-// of line mode and echo with MIN 0 and TIME 0, where a read with nothing typed
-// gives nothing. The program is given wejscie; the test types at klawisze.
+// Standard input for a program under test, left as a parent or an earlier
+// program on the same terminal may leave it: a pipe or a pseudo-terminal left
+// non-blocking, where a read does not wait; a pseudo-terminal left out of line
+// mode with MIN 0, where a read with nothing typed gives nothing, at once or
+// after TIME; or one in line mode whose MIN is 0, which line mode ignores. The
+// program is given wejscie; the test types at klawisze.
 class Klawiatura {
 public:
-    enum Rodzaj { rura, terminal, terminalMin0 };
+    enum Rodzaj {
+        rura,             // a pipe, non-blocking
+        terminal,         // a terminal in line mode, non-blocking
+        terminalMin0,     // out of line mode, no echo, MIN 0 and TIME 0
+        terminalMin0Time, // the same with TIME 5: a read gives nothing after half a second
+        terminalMin0Echo, // out of line mode with echo, MIN 0 and TIME 0
+        terminalLineMin0, // in line mode, with MIN 0 and TIME 0
+    };
 
     // The kind's name in English, for a test's name.
     static const char* nazwa(Rodzaj rodzaj);
@@ -27,6 +35,10 @@ public:
 
     bool otwarta() const;
     bool jestTerminalem() const;
+    // Whether it is a terminal in line mode, where Ctrl-D ends the input.
+    bool liniowa() const;
+    // Whether it is a terminal that echoes what is typed.
+    bool echo() const;
     // The test's end goes: the pipe has no writer left, or the terminal hangs
     // up, as when its window is closed.
     void zamknij();

@@ -5,15 +5,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-PelnaRura::PelnaRura()
+PelnaRura::PelnaRura(std::size_t wolne)
 {
     int rura[2];
     if (pipe2(rura, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     odczyt = rura[0];
     zapis = rura[1];
-    // Whole pages first, then single bytes, until not one more fits.
     const std::string strona(4096, '#');
+    if (wolne > 0) {
+        // Whole pages, then the last page but for wolne bytes: a write that
+        // fits in them joins that page, and the pipe has no other room.
+        const int pojemnosc = fcntl(zapis, F_GETPIPE_SZ);
+        if (pojemnosc <= 0 || wolne >= strona.size())
+            return;
+        std::size_t wypelnione = 0;
+        for (std::size_t i = 0; i + strona.size() < static_cast<std::size_t>(pojemnosc); i += strona.size()) {
+            if (write(zapis, strona.data(), strona.size()) != static_cast<ssize_t>(strona.size()))
+                return;
+            wypelnione += strona.size();
+        }
+        const std::size_t reszta = strona.size() - wolne;
+        if (write(zapis, strona.data(), reszta) == static_cast<ssize_t>(reszta))
+            wypelnienie = wypelnione + reszta;
+        return;
+    }
+    // Whole pages first, then single bytes, until not one more fits.
     for (std::size_t ile : {strona.size(), std::size_t{1}}) {
         ssize_t n;
         while ((n = write(zapis, strona.data(), ile)) > 0)

@@ -5,11 +5,11 @@
 #include <string>
 
 // A non-blocking pipe that is full before a program under test is given its
-// zapis end as output: every write the program makes answers "not yet" until
-// the test reads.
+// zapis end as output, but for wolne bytes: every write the program makes that
+// does not fit in them answers "not yet" until the test reads.
 class PelnaRura {
 public:
-    PelnaRura();
+    explicit PelnaRura(std::size_t wolne = 0);
     ~PelnaRura();
 
     PelnaRura(const PelnaRura&) = delete;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -148,6 +149,50 @@ void Proces::wznow()
 {
     if (!zakonczony)
         kill(pid, SIGCONT);
+}
+
+void Proces::wyslij(int sygnal)
+{
+    if (!zakonczony)
+        kill(pid, sygnal);
+}
+
+Czekanie Proces::przeczekaj(double sekundy)
+{
+    const std::optional<Wywolania> przed = wywolania();
+    const std::optional<double> sekundyPrzed = sekundyDotad();
+    Czekanie c;
+    c.zakonczony = czekaj(sekundy);
+    const std::optional<Wywolania> po = wywolania();
+    const std::optional<double> sekundyPo = sekundyDotad();
+    if (przed && po)
+        c.odczyty = po->odczyty - przed->odczyty;
+    else if (sekundyPrzed && sekundyPo)
+        c.sekundy = *sekundyPo - *sekundyPrzed;
+    return c;
+}
+
+std::optional<double> Proces::sekundyDotad() const
+{
+    if (zakonczony)
+        return std::nullopt;
+    std::ifstream plik("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(plik, stat);
+    // The name in parentheses may hold spaces; utime and stime are the 12th
+    // and 13th fields after it, in clock ticks.
+    const std::string::size_type nawias = stat.rfind(')');
+    if (nawias == std::string::npos)
+        return std::nullopt;
+    std::istringstream pola(stat.substr(nawias + 1));
+    std::string pominiete;
+    for (int i = 0; i < 11; ++i)
+        pola >> pominiete;
+    long long utime;
+    long long stime;
+    if (!(pola >> utime >> stime))
+        return std::nullopt;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 bool Proces::zbierz(int opcje, int& stan)

@@ -15,6 +15,16 @@ struct Wywolania {
     long long zapisy = 0;
 };
 
+// How a child spent a wait in which it should only have slept: the read calls
+// it made meanwhile, as the kernel counts them, a count that a busy machine
+// does not change; where the kernel keeps no such count, the processor
+// seconds it used meanwhile; neither where it keeps neither.
+struct Czekanie {
+    bool zakonczony = false; // it ended instead
+    std::optional<long long> odczyty;
+    std::optional<double> sekundy;
+};
+
 // Whether tekst ends with koncowka.
 bool konczySie(const std::string& tekst, const std::string& koncowka);
 
@@ -48,6 +58,11 @@ public:
     bool zatrzymaj(double sekundy);
     // Lets a stopped child go on, as the shell's fg does.
     void wznow();
+    // Sends the child sygnal, as kill does from another terminal.
+    void wyslij(int sygnal);
+    // Waits sekundy for a child that should sleep meanwhile, and tells how
+    // it spent them.
+    Czekanie przeczekaj(double sekundy);
 
     // The read and write calls the child has made so far, as the kernel
     // counts them (/proc/PID/io): unlike processor time, a count that a busy
@@ -72,6 +87,8 @@ private:
     // Collects a change of the child's state that waitpid's opcje ask for,
     // if there is one; true if there was. An end is recorded.
     bool zbierz(int opcje, int& stan);
+    // The processor seconds the child has used so far (/proc/PID/stat).
+    std::optional<double> sekundyDotad() const;
 
     pid_t pid = -1;
     int odczyt = -1;

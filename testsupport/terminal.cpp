@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 std::string naTerminalu(std::string tekst)
@@ -10,6 +11,17 @@ std::string naTerminalu(std::string tekst)
     for (std::string::size_type i = 0; (i = tekst.find('\n', i)) != std::string::npos; i += 2)
         tekst.replace(i, 1, "\r\n");
     return tekst;
+}
+
+bool wstrzymany(int terminal)
+{
+    for (int i = 0; i < 1000; ++i) {
+        pollfd p{terminal, POLLOUT, 0};
+        if (poll(&p, 1, 0) == 0)
+            return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 Terminal::Terminal(bool otworz)

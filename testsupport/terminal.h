@@ -6,6 +6,11 @@
 // What a terminal shows of text: every line end is CR LF.
 std::string naTerminalu(std::string tekst);
 
+// Whether the terminal holds back what is written to it, as once Ctrl-S has
+// stopped its output. The terminal takes in a typed key in its own time, so
+// this waits up to ten seconds for it.
+bool wstrzymany(int terminal);
+
 // A pseudo-terminal: a program is given the slave end as its terminal and the
 // test types and reads at the master end.
 class Terminal {

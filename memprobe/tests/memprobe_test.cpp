@@ -1,12 +1,15 @@
-// Runs the built memprobe as a child process: on a pretended free store
-// (udawana_pamiec.cpp), whose report is known on any machine; on the real one,
-// under address-space limits, where this machine grants what the test needs;
-// and with standard input at its end, on a pipe and on a pseudo-terminal.
+// Runs the built memprobe as a child process and checks its report: on a
+// pretended free store (udawana_pamiec.cpp), whose report is known on any
+// machine; on outputs that cannot take it at once, or at all; and on the real
+// free store, under address-space limits, where this machine grants what the
+// test needs.
 #include "gniazdo.h"
 #include "klawiatura.h"
 #include "pelna_rura.h"
 #include "proces.h"
+#include "raport.h"
 #include "terminal.h"
+#include "udawana.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,76 +39,64 @@
 namespace {
 
 const rlim_t MiB = 1024 * 1024;
-const char* const pauzaTekst = "Nacisnij dowolny klawisz, aby kontynuowac . . . \n";
-const std::string koniecZakresu = "KONIEC ZAKRESU: 2000 MB\n";
 
-// The line for a size granted, and for the size refused.
-std::string przyznany(int mb) { return "       udalo sie:" + std::to_string(mb) + " MB\n"; }
-std::string odmowa(int mb) { return "NIE UDALO SIE: " + std::to_string(mb) + " MB\n"; }
-
-// The lines for every size granted, up to ostatnia MiB.
-std::string przyznane(int ostatnia)
+// Maps blocks as the C library maps a large one, of 100 MiB, 200 MiB and so
+// on up to 2000, each given back at once and never touched, as the probe asks
+// for them; returns the largest granted, in MiB.
+int mapujBloki()
 {
-    std::string r;
-    for (int mb = 100; mb <= ostatnia; mb += 100)
-        r += przyznany(mb);
-    return r;
-}
-
-// The report of a probe granted every size up to ostatnia MiB and refused the
-// next, or, from 2000 up, granted the whole range.
-std::string raport(int ostatnia)
-{
-    return ostatnia >= 2000 ? przyznane(2000) + koniecZakresu : przyznane(ostatnia) + odmowa(ostatnia + 100);
-}
-
-// While it lives, the programs the test starts have the pretended free store,
-// which grants every size up to mb MiB, or every size if mb is null.
-class UdawanaPamiec {
-public:
-    explicit UdawanaPamiec(const char* mb = nullptr)
-    {
-        const char* byly = std::getenv("LD_PRELOAD");
-        if (byly != nullptr)
-            poprzedni = byly;
-        setenv("LD_PRELOAD", (UDAWANA_PAMIEC_PATH " " + poprzedni).c_str(), 1);
-        if (mb != nullptr)
-            setenv("UDAWANA_PAMIEC_MB", mb, 1);
+    int przyznany = 0;
+    for (int mb = 100; mb <= 2000; mb += 100) {
+        const std::size_t rozmiar = static_cast<std::size_t>(mb) * MiB;
+        void* blok = mmap(nullptr, rozmiar, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (blok == MAP_FAILED)
+            break;
+        munmap(blok, rozmiar);
+        przyznany = mb;
     }
-    ~UdawanaPamiec()
-    {
-        if (poprzedni.empty())
-            unsetenv("LD_PRELOAD");
-        else
-            setenv("LD_PRELOAD", poprzedni.c_str(), 1);
-        unsetenv("UDAWANA_PAMIEC_MB");
-    }
-
-    UdawanaPamiec(const UdawanaPamiec&) = delete;
-    UdawanaPamiec& operator=(const UdawanaPamiec&) = delete;
-
-private:
-    std::string poprzedni;
-};
+    return przyznany;
+}
 
 // The largest block, in steps of 100 MiB up to 2000, that the real free store
-// grants on this machine, under the limits the tests run with: mapped as the
-// C library maps a large block, and given back at once.
+// grants on this machine, under the limits the tests run with.
 int najwiekszyBlokMb()
 {
-    static const int najwiekszy = [] {
-        int przyznany = 0;
-        for (int mb = 100; mb <= 2000; mb += 100) {
-            const std::size_t rozmiar = static_cast<std::size_t>(mb) * MiB;
-            void* blok = mmap(nullptr, rozmiar, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (blok == MAP_FAILED)
-                break;
-            munmap(blok, rozmiar);
-            przyznany = mb;
-        }
-        return przyznany;
-    }();
+    static const int najwiekszy = mapujBloki();
     return najwiekszy;
+}
+
+// Whether a process here is held to an address-space limit of mib MiB: under
+// it, a block above it is refused. Where an emulator runs the programs, it may
+// keep the limit for itself and give it no effect.
+bool limitDziala(rlim_t mib)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit r{mib * MiB, mib * MiB};
+        if (setrlimit(RLIMIT_AS, &r) != 0)
+            _exit(2);
+        const std::size_t rozmiar = (mib + 100) * MiB;
+        _exit(mmap(nullptr, rozmiar, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED ? 0 : 1);
+    }
+    int stan;
+    return pid > 0 && waitpid(pid, &stan, 0) == pid && WIFEXITED(stan) && WEXITSTATUS(stan) == 0;
+}
+
+// The peak resident memory, in KiB, of a process that maps the probe's blocks
+// untouched and gives each back at once: this test's own pages, which it
+// starts with, and whatever the machine keeps for blocks never touched.
+long szczytBezDotykaniaKiB()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        mapujBloki();
+        _exit(0);
+    }
+    int stan;
+    rusage r{};
+    if (pid < 0 || wait4(pid, &stan, 0, &r) != pid)
+        return -1;
+    return r.ru_maxrss;
 }
 
 // Runs memprobe to its end with standard input at end of input.
@@ -219,20 +211,6 @@ TEST(MemprobeWyjscieTest, WaitsForAFullNonBlockingPipe)
                         "whether the probe waited without spinning is not checked";
 }
 
-// Whether the terminal holds back what is written to it, as once Ctrl-S has
-// stopped its output. The terminal takes in a typed key in its own time, so
-// this waits up to ten seconds for it.
-bool wstrzymany(int terminal)
-{
-    for (int i = 0; i < 1000; ++i) {
-        pollfd p{terminal, POLLOUT, 0};
-        if (poll(&p, 1, 0) == 0)
-            return true;
-        usleep(10000);
-    }
-    return false;
-}
-
 // A person who presses Ctrl-S stops a terminal's output, which a terminal
 // left non-blocking answers with "not yet": the report waits until Ctrl-Q,
 // then arrives whole, with the prompt, and the pause still takes its key.
@@ -256,6 +234,32 @@ TEST(MemprobeWyjscieTest, WaitsForATerminalStoppedWithCtrlS)
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, naTerminalu(raport(1200) + pauzaTekst));
 }
+
+// A closed standard output, or one that is full, loses the report but not
+// the run: the probe goes to its end at once, makes no more attempts, and
+// ends with status 0, quietly.
+class MemprobeBezWyjsciaTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MemprobeBezWyjsciaTest, EndsAtOnceWhenNothingCanBeWritten)
+{
+    const std::string cel = GetParam();
+    const int wyjscie = cel == "closed" ? -1 : open(cel.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(cel == "closed" || wyjscie >= 0) << cel;
+    const UdawanaPamiec pamiec("1200");
+    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Proces p(MEMPROBE_PATH, pusty, wyjscie);
+    close(pusty);
+    if (wyjscie >= 0)
+        close(wyjscie);
+    ASSERT_TRUE(p.czekaj(10)) << "still running";
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, "") << "standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MemprobeBezWyjsciaTest, ::testing::Values("closed", "/dev/full"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Closed") : std::string("DevFull");
+                         });
 
 // The real free store under an address-space limit of the test's own.
 struct Limit {
@@ -281,6 +285,9 @@ TEST_P(MemprobeLimitTest, ReportsTheFirstRefusedSize)
     if (najwiekszyBlokMb() < l.ostatnia)
         GTEST_SKIP() << "this machine grants a block of " << najwiekszyBlokMb() << " MiB at most, and this test needs "
                      << l.ostatnia << " MiB";
+    if (!limitDziala(l.mib))
+        GTEST_SKIP() << "the address-space limit is not applied here: under a limit of " << l.mib
+                     << " MiB, a block above it was granted";
     const Przebieg p(l.mib * MiB);
     ASSERT_TRUE(p.zero) << p.status;
     EXPECT_EQ(p.tekst, raport(l.ostatnia) + pauzaTekst);
@@ -308,204 +315,17 @@ TEST(MemprobeTest, NeverTouchesItsBlocks)
 #ifdef MEMPROBE_ASAN
     GTEST_SKIP() << "AddressSanitizer's own bookkeeping touches the blocks";
 #endif
+    const long granicaKiB = 20 * 1024;
     if (najwiekszyBlokMb() < 100)
         GTEST_SKIP() << "this machine grants no block of 100 MiB";
+    const long bezDotykania = szczytBezDotykaniaKiB();
+    if (bezDotykania >= granicaKiB)
+        GTEST_SKIP() << "a process that maps the same blocks untouched already peaks above the bound here: "
+                     << bezDotykania << " KiB of resident memory, against " << granicaKiB << " KiB";
     const Przebieg p;
     ASSERT_TRUE(p.zero) << p.status;
     EXPECT_NE(p.tekst.find("udalo sie:100 MB\n"), std::string::npos) << p.tekst;
-    EXPECT_LT(p.szczytRssKiB, 20 * 1024) << "peak resident memory in KiB";
+    EXPECT_LT(p.szczytRssKiB, granicaKiB) << "peak resident memory in KiB";
 }
-
-// With standard input on a pipe, the pause lasts until one byte arrives.
-TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
-{
-    const UdawanaPamiec pamiec;
-    int rura[2];
-    ASSERT_EQ(pipe2(rura, O_CLOEXEC), 0);
-    Proces p(MEMPROBE_PATH, rura[0]);
-    close(rura[0]);
-    ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
-    EXPECT_FALSE(p.czekaj(0.3)) << "ended without a key";
-    ASSERT_EQ(write(rura[1], "x", 1), 1);
-    EXPECT_TRUE(p.czekaj(10));
-    close(rura[1]);
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-}
-
-// Standard input left non-blocking says "nothing yet" where it would wait,
-// and a terminal left out of line mode with MIN 0 gives nothing. Neither is
-// the end of the input: the pause waits for a key typed later, without
-// spinning, takes that key, leaves the input's state as it was, and still
-// ends at once at the real end.
-class MemprobeNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {
-protected:
-    // Starts the probe on the input and sees it wait at the pause, making no
-    // call meanwhile: one that spins makes thousands a second, however busy
-    // the machine.
-    void SetUp() override
-    {
-        ASSERT_TRUE(klawiatura.otwarta());
-        p.emplace(MEMPROBE_PATH, klawiatura.wejscie);
-        ASSERT_TRUE(p->czytajDo("kontynuowac . . . ", 60)) << p->tekst;
-        const std::optional<Wywolania> przed = p->wywolania();
-        ASSERT_FALSE(p->czekaj(1.5)) << "the pause ended with nothing typed";
-        const std::optional<Wywolania> po = p->wywolania();
-        if (przed && po) {
-            EXPECT_LE(po->odczyty - przed->odczyty, 2) << "read calls in a second and a half of waiting";
-        }
-    }
-
-    // Sees the probe end at once after the pause, with its whole report.
-    void konczySieRaportem()
-    {
-        ASSERT_TRUE(p->czekaj(5)) << "still waiting";
-        EXPECT_TRUE(p->zakonczonyZero()) << p->status;
-        EXPECT_EQ(p->tekst, raport(2000) + pauzaTekst);
-    }
-
-    const UdawanaPamiec pamiec;
-    Klawiatura klawiatura{GetParam()};
-    std::optional<Proces> p;
-};
-
-// The key is read, not left for whoever reads the input next: on a pipe the
-// byte after it stays there, and on a terminal what follows the key goes with
-// the restore. Where the kernel keeps no count of calls, processor time tells
-// a spinning reader, which spends most of the wait, from one that sleeps in
-// poll.
-TEST_P(MemprobeNieblokujacyTest, WaitsForAKeyTypedLater)
-{
-    ASSERT_EQ(write(klawiatura.klawisze, "kx", 2), 2);
-    konczySieRaportem();
-    EXPECT_LT(p->sekundyProcesora(), 0.25) << "processor seconds, most of them spent waiting";
-    EXPECT_TRUE(klawiatura.bezZmian()) << "the input's flags or settings were changed";
-    EXPECT_EQ(klawiatura.reszta(), klawiatura.jestTerminalem() ? "" : "x");
-}
-
-// The end of input: the pipe's writer closes, or the terminal hangs up.
-TEST_P(MemprobeNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
-{
-    klawiatura.zamknij();
-    konczySieRaportem();
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeNieblokujacyTest,
-                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal, Klawiatura::terminalMin0),
-                         [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
-                             return std::string(Klawiatura::nazwa(info.param));
-                         });
-
-// Stopped from outside while it waits, and let go on (kill -STOP, then fg in
-// a shell, which puts the terminal back in line mode meanwhile), the pause
-// takes the terminal out of line mode again, at once: one key, unechoed,
-// still ends it.
-TEST(MemprobePauseTest, OneKeyEndsItAfterAStop)
-{
-    const Terminal terminal;
-    ASSERT_TRUE(terminal.otwarty());
-    termios przed;
-    ASSERT_EQ(tcgetattr(terminal.slave, &przed), 0);
-    const UdawanaPamiec pamiec;
-    Proces p(MEMPROBE_PATH, terminal.slave);
-    ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
-    ASSERT_TRUE(p.zatrzymaj(10)) << "did not stop";
-    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
-    p.wznow();
-    termios teraz = przed;
-    for (int i = 0; i < 1000 && tcgetattr(terminal.slave, &teraz) == 0 && (teraz.c_lflag & (ICANON | ECHO)); ++i)
-        usleep(10000);
-    ASSERT_FALSE(teraz.c_lflag & (ICANON | ECHO)) << "the terminal stayed in line mode";
-
-    ASSERT_EQ(write(terminal.master, "k", 1), 1);
-    ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
-    termios po;
-    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
-    EXPECT_EQ(po.c_lflag, przed.c_lflag);
-    pollfd echo{terminal.master, POLLIN, 0};
-    EXPECT_EQ(poll(&echo, 1, 100), 0) << "the key was echoed";
-}
-
-// A key typed on the terminal while the probe still runs, before the prompt,
-// is kept: it ends the pause as soon as the prompt is written.
-TEST(MemprobePauseTest, AKeyTypedBeforeThePromptEndsIt)
-{
-    const Terminal terminal;
-    ASSERT_TRUE(terminal.otwarty());
-    ASSERT_EQ(write(terminal.master, "k", 1), 1);
-    const UdawanaPamiec pamiec;
-    Proces p(MEMPROBE_PATH, terminal.slave);
-    ASSERT_TRUE(p.czekaj(10)) << "still waiting, with a key typed:\n" << p.tekst;
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
-}
-
-// When standard input is closed, or cannot be read because it is a folder,
-// the pause ends at once, as at the end of input.
-class MemprobeBezWejsciaTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(MemprobeBezWejsciaTest, PauseEndsAtOnceWhenInputCannotBeRead)
-{
-    const std::string zrodlo = GetParam();
-    const int wejscie = zrodlo == "closed" ? -1 : open(zrodlo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_TRUE(zrodlo == "closed" || wejscie >= 0) << zrodlo;
-    const UdawanaPamiec pamiec;
-    Proces p(MEMPROBE_PATH, wejscie);
-    if (wejscie >= 0)
-        close(wejscie);
-    ASSERT_TRUE(p.czekaj(10)) << "still waiting:\n" << p.tekst;
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    EXPECT_EQ(p.tekst, raport(2000) + pauzaTekst);
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeBezWejsciaTest, ::testing::Values("closed", "/"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return info.index == 0 ? std::string("Closed") : std::string("Folder");
-                         });
-
-// On a terminal one key ends the pause: no Enter, no echo, settings restored,
-// and the rest of a key that sends several bytes is not left for the shell.
-class MemprobeTerminalTest : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
-{
-    const Terminal terminal;
-    ASSERT_TRUE(terminal.otwarty());
-    const int master = terminal.master;
-    const int slave = terminal.slave;
-    termios przed;
-    ASSERT_EQ(tcgetattr(slave, &przed), 0);
-    ASSERT_TRUE((przed.c_lflag & ICANON) && (przed.c_lflag & ECHO));
-
-    // The terminal is standard input only; the report goes to a pipe.
-    const UdawanaPamiec pamiec;
-    Proces p(MEMPROBE_PATH, slave);
-    ASSERT_TRUE(p.czytajDo("kontynuowac . . . ", 60)) << p.tekst;
-    EXPECT_FALSE(p.czekaj(0.3)) << "ended without a key";
-    termios wTrakcie;
-    ASSERT_EQ(tcgetattr(slave, &wTrakcie), 0);
-    EXPECT_FALSE(wTrakcie.c_lflag & (ICANON | ECHO));
-
-    const std::string& klawisz = GetParam();
-    ASSERT_EQ(write(master, klawisz.data(), klawisz.size()), static_cast<ssize_t>(klawisz.size()));
-    ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    EXPECT_EQ(p.tekst.substr(p.tekst.size() - 2), " \n");
-
-    termios po;
-    ASSERT_EQ(tcgetattr(slave, &po), 0);
-    EXPECT_EQ(po.c_lflag, przed.c_lflag);
-    pollfd echo{master, POLLIN, 0};
-    EXPECT_EQ(poll(&echo, 1, 100), 0) << "the key was echoed";
-    pollfd reszta{slave, POLLIN, 0};
-    EXPECT_EQ(poll(&reszta, 1, 0), 0) << "part of the key was left unread";
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, MemprobeTerminalTest,
-                         ::testing::Values("k", "\x03", "\x1b[A"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.index == 0 ? "Letter" : info.index == 1 ? "CtrlC" : "ArrowKey";
-                         });
 
 } // namespace
