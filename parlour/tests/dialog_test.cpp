@@ -71,15 +71,18 @@ TEST(DialogTest, TerminalShowsTheExampleSession)
 }
 
 // Standard input left non-blocking says "nothing yet" where it would wait,
-// and a terminal left out of line mode with MIN 0 gives nothing. Neither is
-// the end of the input: the dialogue waits for what is typed later, without
-// spinning, leaves the input's state as it was, and still ends at once at the
-// real end.
+// and a terminal left out of line mode with MIN 0 gives nothing, at once or
+// after TIME, and echoes or not. None of this is the end of the input: the
+// dialogue waits for what is typed later, without spinning, leaves the
+// input's state as it was, and still ends at once at the real end, also at
+// Ctrl-D on a terminal in line mode whose MIN is 0.
 class DialogNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {
 protected:
-    // Starts the dialogue on the input and sees it wait at the first question,
-    // making no call meanwhile: one that spins makes thousands a second,
-    // however busy the machine.
+    // Starts the dialogue on the input and sees it wait at the first question
+    // without spinning: one that spins makes thousands of read calls a second,
+    // however busy the machine. Where the kernel keeps no count of calls, the
+    // processor time used meanwhile tells: a spinning reader gets a good part
+    // of a core even beside two busy processes a core.
     void SetUp() override
     {
         ASSERT_TRUE(klawiatura.otwarta());
@@ -88,12 +91,14 @@ protected:
         else
             p.emplace(PARLOUR_PATH, klawiatura.wejscie);
         ASSERT_TRUE(p->czytajDo("ile galek sobie zyczysz?: ", 10)) << p->tekst;
-        const std::optional<Wywolania> przed = p->wywolania();
-        ASSERT_FALSE(p->czekaj(1.5)) << "ended with nothing typed:\n" << p->tekst;
-        const std::optional<Wywolania> po = p->wywolania();
-        if (przed && po) {
-            EXPECT_LE(po->odczyty - przed->odczyty, 2) << "read calls in a second and a half of waiting";
-        }
+        const Czekanie c = p->przeczekaj(1.5);
+        ASSERT_FALSE(c.zakonczony) << "ended with nothing typed:\n" << p->tekst;
+        if (c.odczyty)
+            EXPECT_LE(*c.odczyty, 2) << "read calls in a second and a half of waiting";
+        else if (c.sekundy)
+            EXPECT_LT(*c.sekundy, 0.1) << "processor seconds in a second and a half of waiting";
+        else
+            bezPomiaru = true;
     }
 
     // The text the session's output shows, as a pipe or a terminal has it.
@@ -104,20 +109,21 @@ protected:
 
     Klawiatura klawiatura{GetParam()};
     std::optional<Proces> p;
+    bool bezPomiaru = false;
 };
 
-// Where the kernel keeps no count of calls, processor time tells a spinning
-// reader, which spends most of the wait, from one that sleeps in poll.
 TEST_P(DialogNieblokujacyTest, WaitsForAnswersTypedLater)
 {
     zagraj(*p, klawiatura.klawisze);
     ASSERT_TRUE(p->czekaj(10)) << p->tekst;
     EXPECT_TRUE(p->zakonczonyZero()) << p->status;
     // What the screen shows: the typed answers too, where the terminal echoes them.
-    const char* const wzor = klawiatura.rodzaj == Klawiatura::terminal ? "/example.screen" : "/example.out";
+    const char* const wzor = klawiatura.echo() ? "/example.screen" : "/example.out";
     EXPECT_EQ(p->tekst, jakWidac(zPliku((std::string(TRANSCRIPTS_DIR) + wzor).c_str())));
-    EXPECT_LT(p->sekundyProcesora(), 0.25) << "processor seconds, most of them spent waiting";
     EXPECT_TRUE(klawiatura.bezZmian()) << "the input's flags or settings were changed";
+    if (bezPomiaru)
+        GTEST_SKIP() << "the kernel counts neither a process's calls (/proc/PID/io) nor its processor time "
+                        "(/proc/PID/stat) here: whether the dialogue waited without spinning is not checked";
 }
 
 // The end of input: the pipe's writer closes, Ctrl-D at a terminal in line
@@ -126,7 +132,7 @@ TEST_P(DialogNieblokujacyTest, WaitsForAnswersTypedLater)
 TEST_P(DialogNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
 {
     std::string oczekiwane = jakWidac(zPliku(TRANSCRIPTS_DIR "/eof_at_start.out"));
-    if (klawiatura.rodzaj == Klawiatura::terminal) {
+    if (klawiatura.liniowa()) {
         ASSERT_EQ(write(klawiatura.klawisze, "\x04", 1), 1);
     } else {
         if (klawiatura.jestTerminalem()) {
@@ -141,7 +147,9 @@ TEST_P(DialogNieblokujacyTest, EndsAtOnceAtTheEndOfInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DialogNieblokujacyTest,
-                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal, Klawiatura::terminalMin0),
+                         ::testing::Values(Klawiatura::rura, Klawiatura::terminal, Klawiatura::terminalMin0,
+                                           Klawiatura::terminalMin0Time, Klawiatura::terminalMin0Echo,
+                                           Klawiatura::terminalLineMin0),
                          [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
                              return std::string(Klawiatura::nazwa(info.param));
                          });
