@@ -1,65 +1,25 @@
-// wypisz's write loop on writes that do not take the whole text at once. This
-// test program has a write of its own, which the loop calls in place of the C
-// library's: on standard output it records each call and answers as the case
-// says, and then takes whatever it is given.
+// wypisz's write loop on writes that do not take the whole text at once. It
+// calls the test program's own write (podmieniony_write.h), which answers as
+// each case says.
+#include "podmieniony_write.h"
 #include "wyjscie.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <string>
-#include <vector>
-
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
-// What one call of write answers: the number of bytes taken, or -1, and what
-// errno holds after it (a call that does not fail leaves it as it was).
-struct Odpowiedz {
-    ssize_t wynik;
-    int blad;
-};
-
-std::vector<Odpowiedz> odpowiedzi;  // the answers still to give, first first
-std::vector<std::string> wywolania; // the text of each call
-
-} // namespace
-
-extern "C" ssize_t write(int plik, const void* dane, std::size_t dlugosc)
-{
-    if (plik != STDOUT_FILENO)
-        return syscall(SYS_write, plik, dane, dlugosc);
-    wywolania.emplace_back(static_cast<const char*>(dane), dlugosc);
-    if (odpowiedzi.empty())
-        return static_cast<ssize_t>(dlugosc);
-    const Odpowiedz odpowiedz = odpowiedzi.front();
-    odpowiedzi.erase(odpowiedzi.begin());
-    if (odpowiedz.blad != 0)
-        errno = odpowiedz.blad;
-    return odpowiedz.wynik;
-}
-
-namespace {
-
-struct Przypadek {
-    const char* nazwa;
-    std::vector<Odpowiedz> odpowiedzi;
-    std::vector<std::string> wywolania; // what the loop must send, call by call
-};
-
-void PrintTo(const Przypadek& p, std::ostream* os) { *os << p.nazwa; }
+using Przypadek = PodmienionyWrite::Przypadek;
 
 class WyjscieTest : public ::testing::TestWithParam<Przypadek> {};
 
 TEST_P(WyjscieTest, SendsExactlyWhatIsLeftAfterEachWrite)
 {
-    odpowiedzi = GetParam().odpowiedzi;
-    wywolania.clear();
+    PodmienionyWrite::przygotuj(GetParam());
     wypisz("NIE UDALO SIE: 1300 MB\n");
-    EXPECT_EQ(wywolania, GetParam().wywolania);
+    EXPECT_EQ(PodmienionyWrite::wywolania, GetParam().wywolania);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, WyjscieTest, ::testing::Values(
