@@ -455,8 +455,8 @@ TEST_P(MemprobeWznowienieTest, WritesThePromptAgainAfterEachStop)
     EXPECT_FALSE(p->czekaj(0.3)) << "the continue ended the pause";
 
     p->wznow();
-    EXPECT_FALSE(p->czekaj(0.3)) << "a continue alone ended the pause";
-    EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie) << "written after a continue that changed nothing";
+    EXPECT_FALSE(p->czytajDo(zacheta + ponownie + ponownie, 0.5)) << "written after a continue that changed nothing";
+    EXPECT_FALSE(p->czekaj(0)) << "a continue alone ended the pause";
 
     zatrzymajIWznow("k");
     konczySie();
