@@ -31,25 +31,28 @@ const char* const zacheta = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
 // apart.
 const int odstepKlawisza = 200;
 
-enum class Odczyt { bajt, koniec, przerwany };
+// Whether a read of standard input that failed should be made again: it was
+// interrupted, or a standard input left non-blocking, by a parent or by an
+// earlier program on the same terminal, answered "not yet". The flags, which
+// every process sharing it sees, are left as they are.
+bool ponow()
+{
+    return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+}
 
-// Reads one byte of standard input; the end of input or an error ends the
-// wait. A standard input left non-blocking, by a parent or by an earlier
-// program on the same terminal, answers "not yet": that is waited for in poll,
-// without changing the flags that every process sharing it sees.
-Odczyt czytajBajt(unsigned char& c)
+// Reads one byte of standard input, waiting in poll until there is one;
+// false at the end of input or on an error.
+bool czytajBajt(unsigned char& c)
 {
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n > 0)
-            return Odczyt::bajt;
-        if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-            return Odczyt::koniec;
-        if (errno == EINTR)
-            return Odczyt::przerwany;
+            return true;
+        if (n == 0 || !ponow())
+            return false;
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (poll(&p, 1, -1) < 0)
-            return errno == EINTR ? Odczyt::przerwany : Odczyt::koniec;
+        if (poll(&p, 1, -1) < 0 && errno != EINTR)
+            return false;
     }
 }
 
@@ -136,8 +139,7 @@ void ustaw(int sygnal, void (*obsluga)(int), int flagi, struct sigaction& dawna)
     sigaction(sygnal, &nowa, &dawna);
 }
 
-// A signal that the parent set to be ignored stays ignored. SIGCONT does not
-// restart the read, so that the prompt can be written again.
+// A signal that the parent set to be ignored stays ignored.
 void ustawObsluge()
 {
     for (int i = 0; i < liczbaKonczacych; ++i) {
@@ -171,23 +173,44 @@ void przywroc(bool terminal)
 }
 
 // Waits for one key on a terminal already out of line mode, writing the
-// prompt again each time the program goes on after a stop.
+// prompt again each time the program goes on after a stop. SIGCONT is held
+// but while the pause writes and while it waits in ppoll, so that no continue
+// can come between the look at wznowiony and the wait, unseen.
 void klawiszTerminala()
 {
-    wypisz(zacheta);
-    // A stop while the prompt was still on its way leaves nothing to write again.
+    sigset_t ciagDalszy;
+    sigset_t zwykle;
+    sigemptyset(&ciagDalszy);
+    sigaddset(&ciagDalszy, SIGCONT);
     wznowiony = 0;
-    unsigned char c;
-    Odczyt odczyt;
-    while ((odczyt = czytajBajt(c)) == Odczyt::przerwany) {
+    wypisz(zacheta);
+    sigprocmask(SIG_BLOCK, &ciagDalszy, &zwykle);
+    for (;;) {
         if (wznowiony) {
             wznowiony = 0;
+            sigprocmask(SIG_SETMASK, &zwykle, nullptr);
             wypisz("\n");
             wypisz(zacheta);
+            sigprocmask(SIG_BLOCK, &ciagDalszy, nullptr);
+            continue;
         }
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&p, 1, nullptr, &zwykle) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        unsigned char c;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n > 0) {
+            sigprocmask(SIG_SETMASK, &zwykle, nullptr);
+            resztaKlawisza(c);
+            return;
+        }
+        if (n == 0 || !ponow())
+            break;
     }
-    if (odczyt == Odczyt::bajt)
-        resztaKlawisza(c);
+    sigprocmask(SIG_SETMASK, &zwykle, nullptr);
 }
 
 // On a terminal, takes one whole key as it is pressed: no line editing, no
@@ -213,8 +236,7 @@ void czekajNaKlawisz()
     }
     wypisz(zacheta);
     unsigned char c;
-    while (czytajBajt(c) == Odczyt::przerwany) {
-    }
+    czytajBajt(c);
 }
 
 } // namespace

@@ -330,21 +330,34 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeKlawiszTest, ::testing::Values(
     Klawisz{"Escape", {"\x1b"}},
     Klawisz{"PolishLetter", {"\xc5", "\x82"}},
     Klawisz{"EuroSign", {"\xe2", "\x82", "\xac"}},
+    Klawisz{"DevanagariA", {"\xe0", "\xa4", "\x85"}},
     Klawisz{"Emoji", {"\xf0", "\x9f", "\x98", "\x80"}}),
     [](const ::testing::TestParamInfo<Klawisz>& info) { return std::string(info.param.nazwa); });
 
-// A key of one byte ends the pause at once: a key typed a tenth of a second
-// later finds the terminal given back, which echoes it and keeps it for the
-// shell.
-TEST_F(MemprobeNaTerminaluTest, APlainKeyEndsThePauseAtOnce)
+// A key ends the pause as soon as its last byte has come: a key typed a
+// tenth of a second later finds the terminal given back, which echoes it and
+// keeps it for the shell.
+class MemprobeDalejTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MemprobeDalejTest, AKeyEndsThePauseOnceItIsWhole)
 {
     uruchom();
-    wpisz("k");
+    wpisz(GetParam());
     usleep(100000);
     wpisz("x");
     konczySie();
     EXPECT_EQ(reszta(), "x");
 }
+
+std::string nazwaCalego(const ::testing::TestParamInfo<std::string>& info)
+{
+    const char* const nazwy[] = {"Letter", "ArrowKey", "PolishLetter", "EuroSign", "Emoji"};
+    return nazwy[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest,
+                         ::testing::Values("k", "\x1b[A", "\xc5\x82", "\xe2\x82\xac", "\xf0\x9f\x98\x80"),
+                         nazwaCalego);
 
 // Ctrl-S and Ctrl-Q stay flow control at the pause: Ctrl-S stops the
 // terminal's output and is no key.
@@ -458,7 +471,7 @@ TEST_P(MemprobeWznowienieTest, WritesThePromptAgainAfterEachStop)
     EXPECT_FALSE(p->czytajDo(zacheta + ponownie + ponownie, 0.5)) << "written after a continue that changed nothing";
     EXPECT_FALSE(p->czekaj(0)) << "a continue alone ended the pause";
 
-    zatrzymajIWznow("k");
+    zatrzymajIWznow("\x1b[A");
     konczySie();
     EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + ponownie + "\n");
     EXPECT_EQ(echo(), "") << "echoed after the continue";
@@ -470,14 +483,14 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MemprobeWznowienieTest, ::testing::Bool(),
                              return std::string(info.param ? "NonBlocking" : "Blocking");
                          });
 
-// After a continue, a key typed then is taken unechoed.
+// After a continue, a key typed then is taken unechoed, Escape alone too.
 TEST_F(MemprobeNaTerminaluTest, OneKeyEndsItAfterAStop)
 {
     uruchom();
     zatrzymajIWznow();
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
     ASSERT_TRUE(p->czytajDo(ponownie, 10)) << p->tekst;
-    wpisz("k");
+    wpisz("\x1b");
     konczySie();
     EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
     EXPECT_EQ(echo(), "") << "the key was echoed";
@@ -485,8 +498,8 @@ TEST_F(MemprobeNaTerminaluTest, OneKeyEndsItAfterAStop)
 
 // Stopped and let go on while the prompt still waits for room on a full
 // output, the pause takes the terminal out of line mode again at once, and
-// the prompt arrives once there is room: written once, since it had not yet
-// been shown. One unechoed key then ends the pause.
+// the prompt arrives once there is room, then again on a line of its own, as
+// after any stop at the pause. One unechoed key then ends the pause.
 TEST(MemprobePauseTest, AStopWhileThePromptWaitsForRoom)
 {
     const Terminal terminal;
@@ -510,7 +523,7 @@ TEST(MemprobePauseTest, AStopWhileThePromptWaitsForRoom)
     EXPECT_FALSE(p.czekaj(0.3)) << "ended before its prompt had room";
 
     ASSERT_EQ(write(terminal.master, "k", 1), 1);
-    EXPECT_EQ(rura.odczytaj(), raport(1200) + pauzaTekst);
+    EXPECT_EQ(rura.odczytaj(), raport(1200) + zacheta + ponownie + "\n");
     ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     pollfd echo{terminal.master, POLLIN, 0};
