@@ -68,16 +68,21 @@ bool nastepnyBajt(unsigned char& c)
 
 // Takes the bytes that follow pierwszy in one key, so that none of them is
 // left for the next program to read: the rest of an escape sequence (ESC [
-// with its parameters and final byte, ESC O and one byte, or ESC and the key
-// pressed with Alt), or of a character in UTF-8.
+// with its parameters and final byte, ESC [ [ and one byte as the Linux
+// console sends F1 to F5, ESC O and one byte, or ESC and the key pressed with
+// Alt), or of a character in UTF-8.
 void resztaKlawisza(unsigned char pierwszy)
 {
     unsigned char c;
     if (pierwszy == 0x1b) {
         if (!nastepnyBajt(c))
             return;
-        if (c == '[') {
-            while (nastepnyBajt(c) && c >= 0x20 && c <= 0x3f) {
+        if (c == '[' && nastepnyBajt(c)) {
+            if (c == '[') {
+                nastepnyBajt(c);
+            } else {
+                while (c >= 0x20 && c <= 0x3f && nastepnyBajt(c)) {
+                }
             }
         } else if (c == 'O') {
             nastepnyBajt(c);

@@ -326,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeKlawiszTest, ::testing::Values(
     Klawisz{"ArrowUp", {"\x1b", "[", "A"}},
     Klawisz{"CtrlArrowRight", {"\x1b", "[", "1", ";", "5", "C"}},
     Klawisz{"F1", {"\x1b", "O", "P"}},
+    Klawisz{"F1OnTheLinuxConsole", {"\x1b", "[", "[", "A"}},
     Klawisz{"AltX", {"\x1b", "x"}},
     Klawisz{"Escape", {"\x1b"}},
     Klawisz{"PolishLetter", {"\xc5", "\x82"}},
