@@ -250,7 +250,7 @@ protected:
         EXPECT_TRUE(takieSame(po, przed)) << "the terminal's settings were not given back";
     }
 
-    const Terminal terminal;
+    Terminal terminal;
     termios przed{};
     const UdawanaPamiec pamiec;
     std::optional<Proces> p;
@@ -495,6 +495,20 @@ TEST_F(MemprobeNaTerminaluTest, OneKeyEndsItAfterAStop)
     konczySie();
     EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
     EXPECT_EQ(echo(), "") << "the key was echoed";
+}
+
+// The terminal hanging up, as when its window is closed, ends the pause at
+// once, also after a stop and continue.
+TEST_F(MemprobeNaTerminaluTest, AHangUpAfterAStopEndsIt)
+{
+    uruchom();
+    zatrzymajIWznow();
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    ASSERT_TRUE(p->czytajDo(ponownie, 10)) << p->tekst;
+    terminal.zamknijMaster();
+    ASSERT_TRUE(p->czekaj(10)) << "still waiting after the hang-up";
+    EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+    EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
 }
 
 // Stopped and let go on while the prompt still waits for room on a full
