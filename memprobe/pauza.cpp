@@ -16,7 +16,6 @@ void pauza()
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <poll.h>
 #include <termios.h>

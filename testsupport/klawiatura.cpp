@@ -1,7 +1,6 @@
 #include "klawiatura.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -129,10 +128,7 @@ bool Klawiatura::bezZmian() const
     if (fcntl(wejscie, F_GETFL) != flagi)
         return false;
     termios teraz;
-    return !jestTerminalem() ||
-           (tcgetattr(wejscie, &teraz) == 0 && teraz.c_iflag == ustawienia.c_iflag &&
-            teraz.c_oflag == ustawienia.c_oflag && teraz.c_lflag == ustawienia.c_lflag &&
-            std::memcmp(teraz.c_cc, ustawienia.c_cc, sizeof teraz.c_cc) == 0);
+    return !jestTerminalem() || (tcgetattr(wejscie, &teraz) == 0 && takieSameUstawienia(teraz, ustawienia));
 }
 
 std::string Klawiatura::reszta()

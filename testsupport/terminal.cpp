@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,12 @@ std::string naTerminalu(std::string tekst)
     for (std::string::size_type i = 0; (i = tekst.find('\n', i)) != std::string::npos; i += 2)
         tekst.replace(i, 1, "\r\n");
     return tekst;
+}
+
+bool takieSameUstawienia(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 bool wstrzymany(int terminal)

@@ -3,8 +3,13 @@
 
 #include <string>
 
+#include <termios.h>
+
 // What a terminal shows of text: every line end is CR LF.
 std::string naTerminalu(std::string tekst);
+
+// Whether two terminal settings are the same in all that a program sets.
+bool takieSameUstawienia(const termios& a, const termios& b);
 
 // Whether the terminal holds back what is written to it, as once Ctrl-S has
 // stopped its output. The terminal takes in a typed key in its own time, so

@@ -152,13 +152,6 @@ TEST(MemprobePauseTest, AKeyTypedBeforeThePromptEndsIt)
     EXPECT_EQ(p.tekst, calyRaport + pauzaTekst);
 }
 
-// Whether two terminal settings are the same in all that a program sets.
-bool takieSame(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // The pause on a pseudo-terminal that is its standard input, the report and
 // the prompt going to a pipe: the terminal shows at its master end only what
 // it echoes.
@@ -240,14 +233,19 @@ protected:
         return tekst;
     }
 
+    // Whether the terminal's settings are as they were before the probe.
+    bool jakPrzedtem() const
+    {
+        termios po;
+        return tcgetattr(terminal.slave, &po) == 0 && takieSameUstawienia(po, przed);
+    }
+
     // Sees the probe end by itself with status 0, the terminal as it was.
     void konczySie()
     {
         ASSERT_TRUE(p->czekaj(10)) << "still waiting";
         EXPECT_TRUE(p->zakonczonyZero()) << p->status;
-        termios po;
-        ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
-        EXPECT_TRUE(takieSame(po, przed)) << "the terminal's settings were not given back";
+        EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
     }
 
     Terminal terminal;
@@ -275,7 +273,7 @@ TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
     bezTegoCoZmienia.c_lflag |= przed.c_lflag & (ICANON | ECHO | ISIG);
     bezTegoCoZmienia.c_cc[VMIN] = przed.c_cc[VMIN];
     bezTegoCoZmienia.c_cc[VTIME] = przed.c_cc[VTIME];
-    EXPECT_TRUE(takieSame(bezTegoCoZmienia, przed)) << "the pause changed more of the settings than it needs";
+    EXPECT_TRUE(takieSameUstawienia(bezTegoCoZmienia, przed)) << "the pause changed more of the settings than it needs";
 
     wpisz(GetParam());
     konczySie();
@@ -418,9 +416,7 @@ TEST_P(MemprobeSygnalTest, LeavesTheTerminalAsItWas)
     }
     ASSERT_TRUE(p->czekaj(10)) << "still waiting after the signal";
     EXPECT_TRUE(WIFSIGNALED(p->status) && WTERMSIG(p->status) == GetParam().numer) << p->status;
-    termios po;
-    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
-    EXPECT_TRUE(takieSame(po, przed)) << "the terminal's settings were not given back";
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
 }
 
 std::string nazwaSygnalu(const ::testing::TestParamInfo<Sygnal>& info)
@@ -447,9 +443,7 @@ TEST_F(MemprobeNaTerminaluTest, AReaderGoneAtThePauseLeavesTheTerminalAsItWas)
     zatrzymajIWznow();
     ASSERT_TRUE(p->czekaj(10)) << "still waiting with its reader gone";
     EXPECT_TRUE(WIFSIGNALED(p->status) && WTERMSIG(p->status) == SIGPIPE) << p->status;
-    termios po;
-    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
-    EXPECT_TRUE(takieSame(po, przed)) << "the terminal's settings were not given back";
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
 }
 
 // Stopped at the pause (Ctrl-Z during the report, kill -STOP) and let go on
