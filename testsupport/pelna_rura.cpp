@@ -3,9 +3,10 @@
 #include <cstddef>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-PelnaRura::PelnaRura(std::size_t wolne)
+PelnaRura::PelnaRura(std::size_t wolneBajty) : wolne(wolneBajty)
 {
     int rura[2];
     if (pipe2(rura, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -41,8 +42,7 @@ PelnaRura::PelnaRura(std::size_t wolne)
 PelnaRura::~PelnaRura()
 {
     zamknijZapis();
-    if (odczyt >= 0)
-        close(odczyt);
+    zamknijOdczyt();
 }
 
 bool PelnaRura::otwarta() const { return odczyt >= 0 && wypelnienie > 0; }
@@ -64,4 +64,22 @@ std::string PelnaRura::odczytaj()
     while ((n = read(odczyt, bufor, sizeof bufor)) > 0)
         tekst.append(bufor, static_cast<std::size_t>(n));
     return tekst.size() < wypelnienie ? std::string() : tekst.substr(wypelnienie);
+}
+
+bool PelnaRura::zapelniona(double sekundy) const
+{
+    for (int i = 0; i < sekundy * 100; ++i) {
+        int ile = 0;
+        if (ioctl(odczyt, FIONREAD, &ile) == 0 && static_cast<std::size_t>(ile) == wypelnienie + wolne)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+void PelnaRura::zamknijOdczyt()
+{
+    if (odczyt >= 0)
+        close(odczyt);
+    odczyt = -1;
 }

@@ -9,7 +9,7 @@
 // does not fit in them answers "not yet" until the test reads.
 class PelnaRura {
 public:
-    explicit PelnaRura(std::size_t wolne = 0);
+    explicit PelnaRura(std::size_t wolneBajty = 0);
     ~PelnaRura();
 
     PelnaRura(const PelnaRura&) = delete;
@@ -20,12 +20,17 @@ public:
     void zamknijZapis();
     // Reads the pipe up to its end, and returns what came after what filled it.
     std::string odczytaj();
+    // Waits up to sekundy until the program has filled the wolne bytes.
+    bool zapelniona(double sekundy) const;
+    // Closes the test's end, as a reader that goes away.
+    void zamknijOdczyt();
 
     int zapis = -1;
 
 private:
     int odczyt = -1;
     std::size_t wypelnienie = 0;
+    std::size_t wolne = 0;
 };
 
 #endif

@@ -37,6 +37,59 @@ bool konczySie(const std::string& tekst, const std::string& koncowka)
            tekst.compare(tekst.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
 }
 
+bool czytajRaz(int plik, std::string& tekst, Zegar::time_point koniec)
+{
+    const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Zegar::now()).count();
+    pollfd p{plik, POLLIN, 0};
+    if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
+        return false;
+    char bufor[4096];
+    const ssize_t n = read(plik, bufor, sizeof bufor);
+    if (n <= 0)
+        return false;
+    tekst.append(bufor, static_cast<size_t>(n));
+    return true;
+}
+
+bool czytajDo(int plik, std::string& tekst, const std::string& koncowka, double sekundy)
+{
+    const auto koniec = za(sekundy);
+    while (!konczySie(tekst, koncowka)) {
+        if (!czytajRaz(plik, tekst, koniec))
+            return false;
+    }
+    return true;
+}
+
+void doczytaj(int plik, std::string& tekst)
+{
+    const auto koniec = za(0.2);
+    while (czytajRaz(plik, tekst, koniec)) {
+    }
+}
+
+std::optional<Wywolania> wywolaniaProcesu(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    Wywolania w;
+    bool odczyty = false;
+    bool zapisy = false;
+    std::string nazwa;
+    long long wartosc;
+    while (io >> nazwa >> wartosc) {
+        if (nazwa == "syscr:") {
+            w.odczyty = wartosc;
+            odczyty = true;
+        } else if (nazwa == "syscw:") {
+            w.zapisy = wartosc;
+            zapisy = true;
+        }
+    }
+    if (!odczyty || !zapisy)
+        return std::nullopt;
+    return w;
+}
+
 Proces::Proces(const char* program, int wejscie, rlim_t limit)
 {
     int zapis;
@@ -103,12 +156,7 @@ void Proces::uruchom(const char* program, int wejscie, int wyjscie, int bledy, r
 
 bool Proces::czytajDo(const std::string& koncowka, double sekundy)
 {
-    const auto koniec = za(sekundy);
-    while (!konczySie(tekst, koncowka)) {
-        if (!czytajRaz(koniec))
-            return false;
-    }
-    return true;
+    return ::czytajDo(odczyt, tekst, koncowka, sekundy);
 }
 
 bool Proces::czekaj(double sekundy)
@@ -121,9 +169,7 @@ bool Proces::czekaj(double sekundy)
         if (zbierz(0, stan)) {
             // Collect what it wrote last: up to the end of a pipe, or what a
             // terminal still holds.
-            const auto doczytane = za(0.2);
-            while (czytajRaz(doczytane)) {
-            }
+            doczytaj(odczyt, tekst);
             return true;
         }
         usleep(10000);
@@ -212,38 +258,7 @@ std::optional<Wywolania> Proces::wywolania() const
 {
     if (zakonczony)
         return std::nullopt;
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    Wywolania w;
-    bool odczyty = false;
-    bool zapisy = false;
-    std::string nazwa;
-    long long wartosc;
-    while (io >> nazwa >> wartosc) {
-        if (nazwa == "syscr:") {
-            w.odczyty = wartosc;
-            odczyty = true;
-        } else if (nazwa == "syscw:") {
-            w.zapisy = wartosc;
-            zapisy = true;
-        }
-    }
-    if (!odczyty || !zapisy)
-        return std::nullopt;
-    return w;
-}
-
-bool Proces::czytajRaz(std::chrono::steady_clock::time_point koniec)
-{
-    const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Zegar::now()).count();
-    pollfd p{odczyt, POLLIN, 0};
-    if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
-        return false;
-    char bufor[4096];
-    const ssize_t n = read(odczyt, bufor, sizeof bufor);
-    if (n <= 0)
-        return false;
-    tekst.append(bufor, static_cast<size_t>(n));
-    return true;
+    return wywolaniaProcesu(pid);
 }
 
 bool Proces::zakonczonyZero() const { return zakonczony && WIFEXITED(status) && WEXITSTATUS(status) == 0; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 class Terminal;
 
@@ -27,6 +28,19 @@ struct Czekanie {
 
 // Whether tekst ends with koncowka.
 bool konczySie(const std::string& tekst, const std::string& koncowka);
+
+// Appends one read of plik to tekst; false at its end or once koniec has
+// passed with nothing to read.
+bool czytajRaz(int plik, std::string& tekst, std::chrono::steady_clock::time_point koniec);
+// Reads plik into tekst until tekst ends with koncowka or sekundy have passed.
+bool czytajDo(int plik, std::string& tekst, const std::string& koncowka, double sekundy);
+// Reads what plik still has, within a fifth of a second, as a child that has
+// ended leaves it.
+void doczytaj(int plik, std::string& tekst);
+
+// The read and write calls that process pid has made so far, as the kernel
+// counts them (/proc/PID/io); none where the kernel keeps no such count.
+std::optional<Wywolania> wywolaniaProcesu(pid_t pid);
 
 // A program under test, run as a child process. Its standard output and
 // standard error go to one place, so anything on standard error shows up in
@@ -81,9 +95,6 @@ public:
 private:
     void uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit);
     void otworzRure(int& koniecDoZapisu);
-    // Appends one read of the output to tekst; false at the end of the output
-    // or once koniec has passed with nothing to read.
-    bool czytajRaz(std::chrono::steady_clock::time_point koniec);
     // Collects a change of the child's state that waitpid's opcje ask for,
     // if there is one; true if there was. An end is recorded.
     bool zbierz(int opcje, int& stan);
