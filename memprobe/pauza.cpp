@@ -16,22 +16,29 @@ void pauza()
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-const char* const zacheta = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
+// The prompt, after the line end that puts it on a line of its own when it
+// is written again after a stop: the shell has written over the line
+// meanwhile.
+const char ponownie[] = "\nNacisnij dowolny klawisz, aby kontynuowac . . . ";
+const char* const zacheta = ponownie + 1;
 
 // How far apart, in milliseconds, the bytes of one key may arrive: over a
 // slow link or through a terminal multiplexer they come tens of milliseconds
 // apart.
 const int odstepKlawisza = 200;
 
-// Whether a read of standard input that failed should be made again: it was
-// interrupted, or a standard input left non-blocking, by a parent or by an
+// Whether a read or write that failed should be made again: it was
+// interrupted, or a descriptor left non-blocking, by a parent or by an
 // earlier program on the same terminal, answered "not yet". The flags, which
 // every process sharing it sees, are left as they are.
 bool ponow()
@@ -55,189 +62,417 @@ bool czytajBajt(unsigned char& c)
     }
 }
 
-// The next byte of a key whose first byte has come, if it comes in time.
-bool nastepnyBajt(unsigned char& c)
-{
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    int n;
-    while ((n = poll(&p, 1, odstepKlawisza)) < 0 && errno == EINTR) {
-    }
-    return n > 0 && (p.revents & POLLIN) && read(STDIN_FILENO, &c, 1) == 1;
-}
-
-// Takes the bytes that follow pierwszy in one key, so that none of them is
-// left for the next program to read: the rest of an escape sequence (ESC [
+// How much of a key has come. A key of several bytes is taken whole, so that
+// none of it is left for the next program to read: an escape sequence (ESC [
 // with its parameters and final byte, ESC [ [ and one byte as the Linux
 // console sends F1 to F5, ESC O and one byte, or ESC and the key pressed with
-// Alt), or of a character in UTF-8.
-void resztaKlawisza(unsigned char pierwszy)
+// Alt), or a character in UTF-8, whose length its first byte gives.
+struct Klawisz {
+    enum Stan { zaden, poEsc, poNawiasie, wSekwencji, bajty, caly };
+    Stan stan = zaden;
+    int bajtow = 0; // still to come in the state bajty
+};
+
+// The bytes of a sequence between ESC [ and its final byte.
+bool parametr(unsigned char c)
 {
-    unsigned char c;
-    if (pierwszy == 0x1b) {
-        if (!nastepnyBajt(c))
-            return;
-        if (c == '[' && nastepnyBajt(c)) {
-            if (c == '[') {
-                nastepnyBajt(c);
-            } else {
-                while (c >= 0x20 && c <= 0x3f && nastepnyBajt(c)) {
-                }
-            }
-        } else if (c == 'O') {
-            nastepnyBajt(c);
-        }
-        return;
+    return c >= 0x20 && c <= 0x3f;
+}
+
+void dodaj(Klawisz& k, unsigned char c)
+{
+    switch (k.stan) {
+    case Klawisz::zaden:
+        k.bajtow = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+        k.stan = c == 0x1b ? Klawisz::poEsc : k.bajtow > 0 ? Klawisz::bajty : Klawisz::caly;
+        break;
+    case Klawisz::poEsc:
+        k.bajtow = 1;
+        k.stan = c == '[' ? Klawisz::poNawiasie : c == 'O' ? Klawisz::bajty : Klawisz::caly;
+        break;
+    case Klawisz::poNawiasie:
+        k.stan = c == '[' ? Klawisz::bajty : parametr(c) ? Klawisz::wSekwencji : Klawisz::caly;
+        break;
+    case Klawisz::wSekwencji:
+        if (!parametr(c))
+            k.stan = Klawisz::caly;
+        break;
+    case Klawisz::bajty:
+        if (--k.bajtow == 0)
+            k.stan = Klawisz::caly;
+        break;
+    case Klawisz::caly:
+        break;
     }
-    int reszta = pierwszy >= 0xf0 ? 3 : pierwszy >= 0xe0 ? 2 : pierwszy >= 0xc0 ? 1 : 0;
-    while (reszta > 0 && nastepnyBajt(c))
-        --reszta;
+}
+
+long long terazMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // The terminal's settings before the pause, and while it waits for its key.
 termios stary;
 termios surowy;
-// Set when the program went on after a stop that gave the terminal back to
-// line mode: the prompt is written again.
-volatile sig_atomic_t wznowiony = 0;
+// Set while the terminal has the pause's settings, from just before they are
+// set until just after the old ones are put back.
+volatile sig_atomic_t wziety = 0;
+// A stop (SIGTSTP) or a continue (SIGCONT) that the pause's loop has not yet
+// seen.
+volatile sig_atomic_t zatrzymanie = 0;
+volatile sig_atomic_t wznowienie = 0;
+// A pipe of the pause's own, written by the handlers of those two and polled
+// by the loop beside the input: one that comes just before the loop waits
+// ends the wait too.
+int budzik[2] = {-1, -1};
 
-// The signals whose default action ends the program, from outside (a kill, a
-// hang-up, timeout) or when the reader of the output has gone; and the one of
-// going on after a stop.
-const int konczace[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
-const int liczbaKonczacych = sizeof konczace / sizeof konczace[0];
-struct sigaction dawne[liczbaKonczacych + 1];
-
-// A shell puts the terminal back in line mode while the program is stopped,
-// and does not take it out again when the program goes on: that is the
-// program's to do. A continue that changed nothing does nothing.
-// tcgetattr and tcsetattr are safe in a signal handler.
-void poWznowieniu(int)
-{
-    const int blad = errno;
-    termios teraz;
-    if (tcgetattr(STDIN_FILENO, &teraz) == 0 &&
-        (teraz.c_lflag != surowy.c_lflag || teraz.c_cc[VMIN] != surowy.c_cc[VMIN] ||
-         teraz.c_cc[VTIME] != surowy.c_cc[VTIME])) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
-        wznowiony = 1;
-    }
-    errno = blad;
-}
+struct sigaction dawne[NSIG];
+bool zmienione[NSIG];
 
 // Gives the terminal back as it was, then ends the program by the same
 // signal, so that the parent sees what ended it: the handler is reset to the
 // default action on entry, and the signal raised again is delivered once this
-// returns.
+// returns. Input typed meanwhile is left for the next reader. Every signal is
+// held here, SIGTTOU among them, so the terminal takes the change also from
+// the background.
 void przedKoncem(int sygnal)
 {
-    tcsetattr(STDIN_FILENO, TCSANOW, &stary);
+    if (wziety)
+        tcsetattr(STDIN_FILENO, TCSANOW, &stary);
     raise(sygnal);
 }
 
-void ustaw(int sygnal, void (*obsluga)(int), int flagi, struct sigaction& dawna)
+void zanotuj(int sygnal)
+{
+    const int blad = errno;
+    if (sygnal == SIGTSTP)
+        zatrzymanie = 1;
+    else
+        wznowienie = 1;
+    // A full pipe wakes the loop already.
+    if (write(budzik[1], "", 1) < 0) {
+    }
+    errno = blad;
+}
+
+// Whether the default action of the signal ends the program. The others are
+// the signals of job control, which the pause takes in its loop (SIGTSTP,
+// SIGCONT) or leaves to the terminal, which stops a program that reads or
+// changes it from the background (SIGTTIN, SIGTTOU); those ignored by
+// default; and the two that no program can catch.
+bool konczy(int sygnal)
+{
+    switch (sygnal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void ustaw(int sygnal, void (*obsluga)(int), int flagi)
 {
     struct sigaction nowa {};
     nowa.sa_handler = obsluga;
     sigfillset(&nowa.sa_mask);
     nowa.sa_flags = flagi;
-    sigaction(sygnal, &nowa, &dawna);
+    sigaction(sygnal, &nowa, nullptr);
 }
 
-// A signal that the parent set to be ignored stays ignored.
+// Every signal that would end the program gives the terminal back first; a
+// stop and a continue go to the loop. A signal that the parent set to be
+// ignored stays ignored, and one that it blocked stays blocked. No handler
+// asks for interrupted calls to be made again: a stop or a continue ends any
+// wait, so that the loop sees it.
 void ustawObsluge()
 {
-    for (int i = 0; i < liczbaKonczacych; ++i) {
-        sigaction(konczace[i], nullptr, &dawne[i]);
-        if (dawne[i].sa_handler != SIG_IGN)
-            ustaw(konczace[i], przedKoncem, SA_RESETHAND, dawne[i]);
-    }
-    ustaw(SIGCONT, poWznowieniu, 0, dawne[liczbaKonczacych]);
-}
-
-// Gives the terminal back, if the pause set it, and the signals their old
-// actions, with the signals held meanwhile: none can come between the two,
-// and one that came ends the program after, by its old action, with the
-// terminal as it was.
-void przywroc(bool terminal)
-{
-    sigset_t wstrzymane;
-    sigset_t zwykle;
-    sigemptyset(&wstrzymane);
-    for (int sygnal : konczace)
-        sigaddset(&wstrzymane, sygnal);
-    sigaddset(&wstrzymane, SIGCONT);
-    sigprocmask(SIG_BLOCK, &wstrzymane, &zwykle);
-    // What is left of keys typed meanwhile goes too.
-    if (terminal)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &stary);
-    for (int i = 0; i < liczbaKonczacych; ++i)
-        sigaction(konczace[i], &dawne[i], nullptr);
-    sigaction(SIGCONT, &dawne[liczbaKonczacych], nullptr);
-    sigprocmask(SIG_SETMASK, &zwykle, nullptr);
-}
-
-// Waits for one key on a terminal already out of line mode, writing the
-// prompt again each time the program goes on after a stop. SIGCONT is held
-// but while the pause writes and while it waits in ppoll, so that no continue
-// can come between the look at wznowiony and the wait, unseen.
-void klawiszTerminala()
-{
-    sigset_t ciagDalszy;
-    sigset_t zwykle;
-    sigemptyset(&ciagDalszy);
-    sigaddset(&ciagDalszy, SIGCONT);
-    wznowiony = 0;
-    wypisz(zacheta);
-    sigprocmask(SIG_BLOCK, &ciagDalszy, &zwykle);
-    for (;;) {
-        if (wznowiony) {
-            wznowiony = 0;
-            sigprocmask(SIG_SETMASK, &zwykle, nullptr);
-            wypisz("\n");
-            wypisz(zacheta);
-            sigprocmask(SIG_BLOCK, &ciagDalszy, nullptr);
+    for (int s = 1; s < NSIG; ++s) {
+        zmienione[s] = false;
+        if (sigaction(s, nullptr, &dawne[s]) != 0 || dawne[s].sa_handler == SIG_IGN)
             continue;
-        }
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (ppoll(&p, 1, nullptr, &zwykle) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        unsigned char c;
-        const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n > 0) {
-            sigprocmask(SIG_SETMASK, &zwykle, nullptr);
-            resztaKlawisza(c);
-            return;
-        }
-        if (n == 0 || !ponow())
-            break;
+        if (s == SIGTSTP || s == SIGCONT)
+            ustaw(s, zanotuj, 0);
+        else if (konczy(s))
+            ustaw(s, przedKoncem, SA_RESETHAND);
+        else
+            continue;
+        zmienione[s] = true;
     }
+}
+
+void przywrocObsluge()
+{
+    for (int s = 1; s < NSIG; ++s) {
+        if (zmienione[s])
+            sigaction(s, &dawne[s], nullptr);
+    }
+}
+
+// Puts the terminal's settings back as they were before the pause, also from
+// the background, where the terminal stops a change with SIGTTOU unless it is
+// held: the pause gives back only what it took.
+void oddaj(int kiedy)
+{
+    sigset_t ttou;
+    sigset_t zwykle;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &zwykle);
+    while (tcsetattr(STDIN_FILENO, kiedy, &stary) != 0 && errno == EINTR) {
+    }
+    wziety = 0;
     sigprocmask(SIG_SETMASK, &zwykle, nullptr);
+}
+
+// Stopped from outside (kill -TSTP), the pause gives the terminal back, as
+// careful full-screen programs do, then stops by the default action, so that
+// the shell sees it stopped. It goes on from here when continued.
+void zatrzymajSie()
+{
+    if (wziety)
+        oddaj(TCSANOW);
+    struct sigaction domyslna {};
+    domyslna.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &domyslna, nullptr);
+    raise(SIGTSTP);
+    ustaw(SIGTSTP, zanotuj, 0);
+}
+
+// Whether the terminal still has what the pause set: a shell puts line mode
+// back while the program is stopped, and does not take it out again when the
+// program goes on.
+bool wciazSurowy()
+{
+    const tcflag_t nasze = ICANON | ECHO | ISIG;
+    termios teraz;
+    return tcgetattr(STDIN_FILENO, &teraz) != 0 ||
+           ((teraz.c_lflag & nasze) == (surowy.c_lflag & nasze) && teraz.c_cc[VMIN] == surowy.c_cc[VMIN] &&
+            teraz.c_cc[VTIME] == surowy.c_cc[VTIME]);
+}
+
+// Whether the program may take the terminal: its process group is the
+// foreground one there, or the terminal is not the program's controlling
+// terminal, where job control does not reach.
+bool naPierwszymPlanie()
+{
+    const pid_t grupa = tcgetpgrp(STDIN_FILENO);
+    return grupa < 0 || grupa == getpgrp();
+}
+
+// What the pause still has to write: the rest of a prompt, and whether the
+// prompt comes again after it.
+struct Wyjscie {
+    const char* tekst = nullptr;
+    bool ponownie = false;
+};
+
+// Writes what it can; false if the output can take nothing yet. A pipe may
+// take a short write when poll says it is full, so the pause waits for room
+// only once a write has found none.
+bool wypiszCzesc(Wyjscie& w)
+{
+    const ssize_t n = write(STDOUT_FILENO, w.tekst, std::strlen(w.tekst));
+    if (n > 0) {
+        w.tekst += n;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return false;
+    } else if (n == 0 || errno != EINTR) {
+        // An output that fails takes no prompt.
+        w = Wyjscie{};
+        return true;
+    }
+    if (*w.tekst == '\0') {
+        w.tekst = w.ponownie ? ponownie : nullptr;
+        w.ponownie = false;
+    }
+    return true;
+}
+
+// What the pause's loop knows between two waits.
+struct Czekanie {
+    Wyjscie w;
+    Klawisz k;
+    long long koniecKlawisza = 0; // when a key begun is whole, if no byte comes
+    bool pokazana = false;        // the prompt has been written, or is being written
+    bool bezMiejsca = false;      // the output took nothing at the last write
+    bool koniec = false;
+};
+
+// Acts on a stop or a continue that the handlers noted. A stop gives the
+// terminal back and stops the program; a continue finds whether a shell put
+// line mode back meanwhile. Time stopped does not count against a key begun.
+void poSygnale(Czekanie& c)
+{
+    if (zatrzymanie) {
+        zatrzymanie = 0;
+        zatrzymajSie();
+    }
+    if (wznowienie) {
+        wznowienie = 0;
+        if (wziety && !wciazSurowy())
+            wziety = 0;
+        c.koniecKlawisza = terazMs() + odstepKlawisza;
+    }
+}
+
+// Takes the terminal out of line mode, in the foreground only; false if it
+// cannot be set. A program in the background that wants its terminal is
+// stopped, as the terminal itself stops one that changes it from there,
+// until the shell's fg lets it go on. Once the terminal is taken, the prompt
+// is written, or written again on a line of its own, but not in the middle
+// of a key.
+bool wez(Czekanie& c)
+{
+    if (!naPierwszymPlanie()) {
+        kill(0, SIGTTOU);
+        return true;
+    }
+    wziety = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &surowy) != 0) {
+        wziety = 0;
+        return errno == EINTR;
+    }
+    if (c.k.stan != Klawisz::zaden)
+        return true;
+    if (!c.pokazana)
+        c.w.tekst = zacheta;
+    else if (c.w.tekst == nullptr)
+        c.w.tekst = ponownie;
+    else
+        c.w.ponownie = true;
+    c.pokazana = true;
+    return true;
+}
+
+// Takes one byte of a key; the pause ends when the key is whole, or at the
+// end of input or a failed read.
+void czytaj(Czekanie& c)
+{
+    unsigned char bajt;
+    const ssize_t n = read(STDIN_FILENO, &bajt, 1);
+    if (n > 0) {
+        dodaj(c.k, bajt);
+        c.koniec = c.k.stan == Klawisz::caly;
+        c.koniecKlawisza = terazMs() + odstepKlawisza;
+    } else if (n == 0 || !ponow()) {
+        c.koniec = true;
+    }
+}
+
+// Waits in poll for what comes first: a signal noted, room on the output
+// while a prompt waits for it, a byte of input once the prompt is out, or the
+// end of the gap after a key's last byte; then takes it.
+void czekaj(Czekanie& c)
+{
+    pollfd p[3] = {{budzik[0], POLLIN, 0},
+                   {wziety && c.w.tekst == nullptr ? STDIN_FILENO : -1, POLLIN, 0},
+                   {wziety && c.w.tekst != nullptr ? STDOUT_FILENO : -1, POLLOUT, 0}};
+    int czas = -1;
+    if (c.k.stan != Klawisz::zaden) {
+        const long long zostalo = c.koniecKlawisza - terazMs();
+        czas = zostalo > 0 ? static_cast<int>(zostalo) : 0;
+    }
+    const int gotowe = poll(p, 3, czas);
+    if (gotowe == 0 && c.k.stan != Klawisz::zaden && terazMs() >= c.koniecKlawisza)
+        c.koniec = true;
+    if (gotowe < 0 && errno != EINTR)
+        c.koniec = true;
+    if (gotowe <= 0)
+        return;
+    char noty[64];
+    if (p[0].revents != 0) {
+        while (read(budzik[0], noty, sizeof noty) > 0) {
+        }
+    }
+    if (p[2].revents != 0)
+        c.bezMiejsca = false;
+    if (p[1].revents != 0)
+        czytaj(c);
+}
+
+// Waits on a terminal for one whole key, taking the terminal out of line mode
+// while the program has it, and writing the prompt again each time it takes
+// it back after a stop; false if the terminal cannot be set. Every decision
+// is made here, between two waits in poll.
+bool klawiszTerminala()
+{
+    Czekanie c;
+    while (!c.koniec) {
+        poSygnale(c);
+        if (!wziety && !wez(c))
+            return false;
+        if (wziety && c.w.tekst != nullptr && !c.bezMiejsca)
+            c.bezMiejsca = !wypiszCzesc(c.w);
+        else
+            czekaj(c);
+    }
+    return true;
+}
+
+// The wake-up pipe, non-blocking at both ends, above the standard
+// descriptors even where one of those is closed.
+bool otworzBudzik()
+{
+    int rura[2];
+    if (pipe(rura) != 0)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        budzik[i] = fcntl(rura[i], F_DUPFD_CLOEXEC, 3);
+        close(rura[i]);
+    }
+    return budzik[0] >= 0 && budzik[1] >= 0 && fcntl(budzik[0], F_SETFL, O_NONBLOCK) == 0 &&
+           fcntl(budzik[1], F_SETFL, O_NONBLOCK) == 0;
+}
+
+void zamknijBudzik()
+{
+    for (int& koniec : budzik) {
+        if (koniec >= 0)
+            close(koniec);
+        koniec = -1;
+    }
 }
 
 // On a terminal, takes one whole key as it is pressed: no line editing, no
 // echo, and Ctrl-C and Ctrl-Z are keys like any other; all else, Ctrl-S and
 // Ctrl-Q as flow control among it, stays as it was. The terminal is left as
-// it was however the pause ends. It is set before the prompt is written, so
-// that a key pressed as soon as the prompt shows is taken so too.
-// Elsewhere one byte ends the pause.
+// it was however the pause ends, and given back while the program is
+// stopped. It is set before the prompt is written, so that a key pressed as
+// soon as the prompt shows is taken so too. A stop that came as the pause
+// ended stops the program once the terminal is given back. Elsewhere one
+// byte ends the pause.
 void czekajNaKlawisz()
 {
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &stary) == 0) {
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &stary) == 0 && otworzBudzik()) {
         surowy = stary;
         surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
         surowy.c_cc[VMIN] = 1;
         surowy.c_cc[VTIME] = 0;
+        zatrzymanie = 0;
+        wznowienie = 0;
         ustawObsluge();
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &surowy) == 0) {
-            klawiszTerminala();
-            przywroc(true);
+        const bool ustawiony = klawiszTerminala();
+        // What is left of keys typed meanwhile goes too.
+        if (wziety)
+            oddaj(TCSAFLUSH);
+        przywrocObsluge();
+        zamknijBudzik();
+        if (zatrzymanie)
+            raise(SIGTSTP);
+        if (ustawiony)
             return;
-        }
-        przywroc(false);
     }
+    zamknijBudzik();
     wypisz(zacheta);
     unsigned char c;
     czytajBajt(c);

@@ -6,6 +6,7 @@
 #include "pelna_rura.h"
 #include "proces.h"
 #include "raport.h"
+#include "sesja.h"
 #include "terminal.h"
 #include "udawana.h"
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,14 +163,35 @@ protected:
     // on a terminal left non-blocking.
     void uruchom(bool nieblokujacy = false)
     {
-        ASSERT_TRUE(terminal.otwarty());
-        ASSERT_EQ(tcgetattr(terminal.slave, &przed), 0);
-        ASSERT_TRUE((przed.c_lflag & ICANON) && (przed.c_lflag & ECHO));
+        ASSERT_NO_FATAL_FAILURE(zapamietaj());
         if (nieblokujacy) {
             ASSERT_EQ(fcntl(terminal.slave, F_SETFL, fcntl(terminal.slave, F_GETFL) | O_NONBLOCK), 0);
         }
         p.emplace(MEMPROBE_PATH, terminal.slave);
         ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
+    }
+
+    // Starts the probe in a session of the terminal's own, as a shell does, in
+    // the foreground, where it waits until the prompt shows and the terminal
+    // is out of line mode, or in the background; its output goes to
+    // wyjscie where given.
+    void uruchomWSesji(bool wTle = false, int wyjscie = -1)
+    {
+        ASSERT_NO_FATAL_FAILURE(zapamietaj());
+        s.emplace(MEMPROBE_PATH, terminal, wTle, wyjscie);
+        ASSERT_TRUE(s->uruchomiona());
+        if (wTle || wyjscie >= 0)
+            return;
+        ASSERT_TRUE(s->czytajDo(zacheta, 60)) << s->tekst;
+        ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    }
+
+    // Notes the terminal's settings before the probe, in line mode with echo.
+    void zapamietaj()
+    {
+        ASSERT_TRUE(terminal.otwarty());
+        ASSERT_EQ(tcgetattr(terminal.slave, &przed), 0);
+        ASSERT_TRUE((przed.c_lflag & ICANON) && (przed.c_lflag & ECHO));
     }
 
     // Types tekst at the terminal.
@@ -180,9 +203,21 @@ protected:
     // Waits until the terminal is out of line mode and echo, as the pause sets it.
     bool surowy()
     {
+        return czekajNa([](const termios& t) { return !(t.c_lflag & (ICANON | ECHO)); });
+    }
+
+    // Waits up to ten seconds until the terminal's settings are as they were
+    // before the probe.
+    bool oddany()
+    {
+        return czekajNa([this](const termios& t) { return takieSameUstawienia(t, przed); });
+    }
+
+    bool czekajNa(const std::function<bool(const termios&)>& warunek)
+    {
         termios teraz{};
         for (int i = 0; i < 1000; ++i) {
-            if (tcgetattr(terminal.slave, &teraz) == 0 && !(teraz.c_lflag & (ICANON | ECHO)))
+            if (tcgetattr(terminal.slave, &teraz) == 0 && warunek(teraz))
                 return true;
             usleep(10000);
         }
@@ -248,10 +283,30 @@ protected:
         EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
     }
 
+    // Sees the probe in the session stop by sygnal, within ten seconds.
+    void zatrzymanySygnalem(int sygnal)
+    {
+        const std::optional<int> stan = s->zmiana(10);
+        ASSERT_TRUE(stan) << "did not stop";
+        ASSERT_TRUE(WIFSTOPPED(*stan) && WSTOPSIG(*stan) == sygnal) << "not stopped by " << strsignal(sygnal)
+                                                                     << ": status " << *stan;
+    }
+
+    // Sees the probe in the session end by itself with status 0, the
+    // terminal as it was.
+    void konczySieWSesji()
+    {
+        const std::optional<int> stan = s->zmiana(10);
+        ASSERT_TRUE(stan) << "still waiting";
+        EXPECT_TRUE(WIFEXITED(*stan) && WEXITSTATUS(*stan) == 0) << *stan;
+        EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
+    }
+
     Terminal terminal;
     termios przed{};
     const UdawanaPamiec pamiec;
     std::optional<Proces> p;
+    std::optional<Sesja> s;
 };
 
 // On a terminal one key ends the pause: no Enter, no echo, the settings given
@@ -330,33 +385,52 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeKlawiszTest, ::testing::Values(
     Klawisz{"PolishLetter", {"\xc5", "\x82"}},
     Klawisz{"EuroSign", {"\xe2", "\x82", "\xac"}},
     Klawisz{"DevanagariA", {"\xe0", "\xa4", "\x85"}},
-    Klawisz{"Emoji", {"\xf0", "\x9f", "\x98", "\x80"}}),
+    Klawisz{"Emoji", {"\xf0", "\x9f", "\x98", "\x80"}},
+    Klawisz{"SequenceWithASpace", {"\x1b", "[", " ", "A"}},
+    Klawisz{"SequenceWithAQuestionMark", {"\x1b", "[", "?", "1", "A"}},
+    Klawisz{"SequenceInTwoParts", {"\x1b[1", ";5C"}},
+    Klawisz{"TwoByteLeadC0", {"\xc0", "\x80"}}),
     [](const ::testing::TestParamInfo<Klawisz>& info) { return std::string(info.param.nazwa); });
 
-// A key ends the pause as soon as its last byte has come: a key typed a
-// tenth of a second later finds the terminal given back, which echoes it and
-// keeps it for the shell.
-class MemprobeDalejTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<std::string> {};
+// A key ends the pause as soon as its last byte has come, and Escape alone
+// once no byte has followed it within the key's gap: a key typed after that
+// finds the terminal given back, which echoes it and keeps it for the shell.
+// So does a byte that cannot begin a key of several bytes, and one that no
+// sequence's parameters hold, which ends it.
+struct Dalej {
+    const char* nazwa;
+    const char* klawisz;
+    int poMs; // when the next key comes
+};
+
+void PrintTo(const Dalej& d, std::ostream* os) { *os << d.nazwa; }
+
+class MemprobeDalejTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Dalej> {};
 
 TEST_P(MemprobeDalejTest, AKeyEndsThePauseOnceItIsWhole)
 {
     uruchom();
-    wpisz(GetParam());
-    usleep(100000);
+    wpisz(GetParam().klawisz);
+    usleep(static_cast<useconds_t>(GetParam().poMs) * 1000);
     wpisz("x");
     konczySie();
     EXPECT_EQ(reszta(), "x");
 }
 
-std::string nazwaCalego(const ::testing::TestParamInfo<std::string>& info)
-{
-    const char* const nazwy[] = {"Letter", "ArrowKey", "PolishLetter", "EuroSign", "Emoji"};
-    return nazwy[info.index];
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest,
-                         ::testing::Values("k", "\x1b[A", "\xc5\x82", "\xe2\x82\xac", "\xf0\x9f\x98\x80"),
-                         nazwaCalego);
+INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest, ::testing::Values(
+    Dalej{"Letter", "k", 100},
+    Dalej{"ArrowKey", "\x1b[A", 100},
+    Dalej{"PolishLetter", "\xc5\x82", 100},
+    Dalej{"EuroSign", "\xe2\x82\xac", 100},
+    Dalej{"Emoji", "\xf0\x9f\x98\x80", 100},
+    Dalej{"LastTwoByteCharacter", "\xdf\xbf", 100},
+    Dalej{"LastThreeByteCharacter", "\xef\xbc\x81", 100},
+    Dalej{"StrayContinuationByte80", "\x80", 100},
+    Dalej{"StrayContinuationByteBF", "\xbf", 100},
+    Dalej{"SequenceEndedByAt", "\x1b[@", 100},
+    Dalej{"SequenceEndedByAControlByte", "\x1b[\x1f", 100},
+    Dalej{"EscapeAlone", "\x1b", 500}),
+    [](const ::testing::TestParamInfo<Dalej>& info) { return std::string(info.param.nazwa); });
 
 // Ctrl-S and Ctrl-Q stay flow control at the pause: Ctrl-S stops the
 // terminal's output and is no key.
@@ -372,22 +446,50 @@ TEST_F(MemprobeNaTerminaluTest, CtrlSStaysFlowControl)
     EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
 }
 
-// A signal from outside that ends the program (kill, timeout, a hang-up)
-// leaves the terminal as it was, also where no shell puts it back, and the
-// parent still sees that signal end it. One that the parent set to be
-// ignored stays ignored: the pause waits on.
+// Every signal from outside whose default action ends the program (kill,
+// timeout, a hang-up) leaves the terminal as it was, also where no shell puts
+// it back, and the parent still sees that signal end it. One that the parent
+// set to be ignored stays ignored, and one whose default action does not end
+// a program, as a window's change of size, ends nothing: the pause waits on.
 struct Sygnal {
+    const char* nazwa;
     int numer;
-    bool ignorowany;
+    bool konczy;
+    bool ignorowany = false;
 };
 
-void PrintTo(const Sygnal& s, std::ostream* os) { *os << strsignal(s.numer) << (s.ignorowany ? ", ignored" : ""); }
+void PrintTo(const Sygnal& s, std::ostream* os) { *os << s.nazwa; }
+
+std::vector<Sygnal> sygnaly()
+{
+    std::vector<Sygnal> s = {
+        {"Hup", SIGHUP, true},        {"Int", SIGINT, true},          {"Quit", SIGQUIT, true},
+        {"Ill", SIGILL, true},        {"Trap", SIGTRAP, true},        {"Abrt", SIGABRT, true},
+        {"Bus", SIGBUS, true},        {"Fpe", SIGFPE, true},          {"Usr1", SIGUSR1, true},
+        {"Segv", SIGSEGV, true},      {"Usr2", SIGUSR2, true},        {"Pipe", SIGPIPE, true},
+        {"Alrm", SIGALRM, true},      {"Term", SIGTERM, true},        {"Xcpu", SIGXCPU, true},
+        {"Xfsz", SIGXFSZ, true},      {"Vtalrm", SIGVTALRM, true},    {"Prof", SIGPROF, true},
+        {"Io", SIGIO, true},          {"Sys", SIGSYS, true},          {"RtMin", SIGRTMIN, true},
+        {"RtMinPlus1", SIGRTMIN + 1, true},                           {"RtMax", SIGRTMAX, true},
+        {"Winch", SIGWINCH, false},   {"Chld", SIGCHLD, false},       {"Urg", SIGURG, false},
+        {"TermIgnored", SIGTERM, true, true}, {"HupIgnored", SIGHUP, true, true},
+        {"IntIgnored", SIGINT, true, true},   {"QuitIgnored", SIGQUIT, true, true},
+        {"Usr1Ignored", SIGUSR1, true, true}, {"TstpIgnored", SIGTSTP, false, true},
+    };
+#ifdef SIGSTKFLT
+    s.push_back({"Stkflt", SIGSTKFLT, true});
+#endif
+#ifdef SIGPWR
+    s.push_back({"Pwr", SIGPWR, true});
+#endif
+    return s;
+}
 
 class MemprobeSygnalTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Sygnal> {
 protected:
     void SetUp() override
     {
-        // SIGQUIT's default action writes a core file where one is allowed.
+        // Some default actions write a core file where one is allowed.
         getrlimit(RLIMIT_CORE, &rdzen);
         const rlimit bezRdzenia{0, rdzen.rlim_max};
         setrlimit(RLIMIT_CORE, &bezRdzenia);
@@ -407,8 +509,8 @@ TEST_P(MemprobeSygnalTest, LeavesTheTerminalAsItWas)
 {
     ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
     p->wyslij(GetParam().numer);
-    if (GetParam().ignorowany) {
-        EXPECT_FALSE(p->czekaj(0.5)) << "an ignored signal ended the pause";
+    if (GetParam().ignorowany || !GetParam().konczy) {
+        EXPECT_FALSE(p->czekaj(0.5)) << "the signal ended the pause";
         wpisz("k");
         konczySie();
         EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
@@ -419,20 +521,8 @@ TEST_P(MemprobeSygnalTest, LeavesTheTerminalAsItWas)
     EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
 }
 
-std::string nazwaSygnalu(const ::testing::TestParamInfo<Sygnal>& info)
-{
-    const std::string nazwa = info.param.numer == SIGTERM ? "Term"
-                              : info.param.numer == SIGHUP ? "Hup"
-                              : info.param.numer == SIGINT ? "Int"
-                                                           : "Quit";
-    return nazwa + (info.param.ignorowany ? "Ignored" : "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, MemprobeSygnalTest,
-                         ::testing::Values(Sygnal{SIGTERM, false}, Sygnal{SIGHUP, false}, Sygnal{SIGINT, false},
-                                           Sygnal{SIGQUIT, false}, Sygnal{SIGTERM, true}, Sygnal{SIGHUP, true},
-                                           Sygnal{SIGINT, true}, Sygnal{SIGQUIT, true}),
-                         nazwaSygnalu);
+INSTANTIATE_TEST_SUITE_P(Signals, MemprobeSygnalTest, ::testing::ValuesIn(sygnaly()),
+                         [](const ::testing::TestParamInfo<Sygnal>& info) { return std::string(info.param.nazwa); });
 
 // A reader of the output that has gone ends the program at its next write,
 // as it ends any program: at the pause, too, with the terminal as it was.
@@ -504,6 +594,307 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpAfterAStopEndsIt)
     EXPECT_TRUE(p->zakonczonyZero()) << p->status;
     EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
 }
+
+// In the middle of a key, a stop and a continue, with the terminal put back in
+// line mode meanwhile, take nothing of it: the pause takes the terminal out
+// of line mode again, and the key's rest, typed then, is neither echoed nor
+// left for the shell.
+TEST_F(MemprobeNaTerminaluTest, AStopInTheMiddleOfAKey)
+{
+    uruchom();
+    wpisz("\x1b");
+    usleep(20000);
+    zatrzymajIWznow();
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("[A");
+    konczySie();
+    EXPECT_EQ(echo(), "") << "echoed";
+    EXPECT_EQ(reszta(), "") << "left for the next reader";
+}
+
+// The terminal hanging up in the middle of a key ends the pause at once.
+TEST_F(MemprobeNaTerminaluTest, AHangUpInTheMiddleOfAKeyEndsIt)
+{
+    uruchom();
+    wpisz("\x1b[1");
+    usleep(50000);
+    terminal.zamknijMaster();
+    ASSERT_TRUE(p->czekaj(10)) << "still waiting after the hang-up";
+    EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+    EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
+}
+
+// Keys typed while the program is stopped are the next reader's when a
+// signal ends it there.
+TEST_F(MemprobeNaTerminaluTest, ASignalLeavesWhatWasTypedForTheNextReader)
+{
+    uruchom();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
+    wpisz("xyz");
+    p->wyslij(SIGTERM);
+    p->wznow();
+    ASSERT_TRUE(p->czekaj(10)) << "still waiting after the signal";
+    EXPECT_TRUE(WIFSIGNALED(p->status) && WTERMSIG(p->status) == SIGTERM) << p->status;
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
+    EXPECT_EQ(reszta(), "xyz");
+}
+
+// A signal that the parent blocked stays blocked: it ends nothing, and is
+// still pending when the program ends.
+TEST_F(MemprobeNaTerminaluTest, ASignalTheParentBlockedStaysBlocked)
+{
+    sigset_t usr1;
+    sigset_t zwykle;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &usr1, &zwykle);
+    uruchom();
+    sigprocmask(SIG_SETMASK, &zwykle, nullptr);
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    p->wyslij(SIGUSR1);
+    EXPECT_FALSE(p->czekaj(0.5)) << "a blocked signal ended the pause";
+    wpisz("k");
+    konczySie();
+}
+
+// Stopped, then let go on after a shell put back only one of the settings
+// that the pause changes, it sets that one again and writes its prompt again.
+struct Ustawienie {
+    const char* nazwa;
+    void (*zmien)(termios&);
+};
+
+void PrintTo(const Ustawienie& u, std::ostream* os) { *os << u.nazwa; }
+
+class MemprobeUstawienieTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Ustawienie> {};
+
+TEST_P(MemprobeUstawienieTest, AContinueSetsAgainWhatAShellPutBack)
+{
+    uruchom();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    termios wTrakcie;
+    ASSERT_EQ(tcgetattr(terminal.slave, &wTrakcie), 0);
+    ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
+    termios zmienione = wTrakcie;
+    GetParam().zmien(zmienione);
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &zmienione), 0);
+    p->wznow();
+    EXPECT_TRUE(czekajNa([&](const termios& t) { return takieSameUstawienia(t, wTrakcie); }))
+        << "the setting was not set again";
+    ASSERT_TRUE(p->czytajDo(zacheta + ponownie, 10)) << "no prompt after the continue:\n" << p->tekst;
+    wpisz("k");
+    konczySie();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MemprobeUstawienieTest, ::testing::Values(
+    Ustawienie{"LineMode", [](termios& t) { t.c_lflag |= ICANON; }},
+    Ustawienie{"Echo", [](termios& t) { t.c_lflag |= ECHO; }},
+    Ustawienie{"Signals", [](termios& t) { t.c_lflag |= ISIG; }},
+    Ustawienie{"Min0", [](termios& t) { t.c_cc[VMIN] = 0; }},
+    Ustawienie{"Time5", [](termios& t) { t.c_cc[VTIME] = 5; }}),
+    [](const ::testing::TestParamInfo<Ustawienie>& info) { return std::string(info.param.nazwa); });
+
+// On a terminal that a parent or an earlier program left otherwise, the pause
+// sets what it needs, MIN 1 and TIME 0 among it, and leaves the rest as it
+// was: with the high bit stripped from each byte typed, a Polish letter's
+// first byte is a plain key.
+struct Poczatek {
+    const char* nazwa;
+    void (*zmien)(termios&);
+    const char* klawisz;
+};
+
+void PrintTo(const Poczatek& p, std::ostream* os) { *os << p.nazwa; }
+
+class MemprobePoczatekTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Poczatek> {};
+
+TEST_P(MemprobePoczatekTest, ChangesOnlyWhatItMust)
+{
+    termios t;
+    ASSERT_EQ(tcgetattr(terminal.slave, &t), 0);
+    GetParam().zmien(t);
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &t), 0);
+    uruchom();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    termios wTrakcie;
+    ASSERT_EQ(tcgetattr(terminal.slave, &wTrakcie), 0);
+    EXPECT_EQ(wTrakcie.c_cc[VMIN], 1);
+    EXPECT_EQ(wTrakcie.c_cc[VTIME], 0);
+    termios bezTegoCoZmienia = wTrakcie;
+    bezTegoCoZmienia.c_lflag |= przed.c_lflag & (ICANON | ECHO | ISIG);
+    bezTegoCoZmienia.c_cc[VMIN] = przed.c_cc[VMIN];
+    bezTegoCoZmienia.c_cc[VTIME] = przed.c_cc[VTIME];
+    EXPECT_TRUE(takieSameUstawienia(bezTegoCoZmienia, przed)) << "the pause changed more of the settings than it needs";
+    wpisz(GetParam().klawisz);
+    usleep(100000);
+    wpisz("x");
+    konczySie();
+    EXPECT_EQ(reszta(), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MemprobePoczatekTest, ::testing::Values(
+    Poczatek{"EchoNewLine", [](termios& t) { t.c_lflag |= ECHONL; }, "k"},
+    Poczatek{"StripHighBit", [](termios& t) { t.c_iflag |= ISTRIP; }, "\xc5"},
+    Poczatek{"Min0", [](termios& t) { t.c_cc[VMIN] = 0; }, "k"},
+    Poczatek{"Min0Time5", [](termios& t) { t.c_cc[VMIN] = 0; t.c_cc[VTIME] = 5; }, "k"}),
+    [](const ::testing::TestParamInfo<Poczatek>& info) { return std::string(info.param.nazwa); });
+
+// Under job control, as an interactive shell that puts nothing back gives
+// it. A stop from outside (kill -TSTP) gives the terminal back while the
+// program is stopped; fg brings the pause back: out of line mode again, the
+// prompt again, and one key, not echoed, ends it.
+TEST_F(MemprobeNaTerminaluTest, AStopFromOutsideGivesTheTerminalBack)
+{
+    uruchomWSesji();
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
+    ASSERT_TRUE(s->przejmij());
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("k");
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + zacheta + ponownie + "\n");
+    EXPECT_EQ(echo(), "") << "echoed";
+}
+
+// Continued in the background, as by bg, the pause leaves the terminal to
+// the group in the foreground: it stops, as any program that wants its
+// terminal from the background, and a line typed for the shell is the
+// shell's. fg brings it back as after any stop.
+TEST_F(MemprobeNaTerminaluTest, ContinuedInTheBackgroundItLeavesTheTerminalAlone)
+{
+    uruchomWSesji();
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    ASSERT_TRUE(s->przejmij());
+    ASSERT_TRUE(s->bg());
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
+    EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    wpisz("ls\n");
+    EXPECT_EQ(reszta(), "ls\n") << "the shell's line was not left for it";
+    EXPECT_EQ(s->tekst, calyRaport + zacheta) << "written in the background";
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    echo();
+    wpisz("k");
+    konczySieWSesji();
+    EXPECT_EQ(echo(), "") << "echoed";
+}
+
+// Started in the background, as with &, the pause stops at once, before it
+// touches the terminal; after fg it takes its key as anywhere, whole.
+TEST_F(MemprobeNaTerminaluTest, StartedInTheBackground)
+{
+    uruchomWSesji(true);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
+    EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("\x1b[A");
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+    EXPECT_EQ(reszta(), "") << "left for the next reader";
+}
+
+// A key typed once another group has the terminal stops the program when it
+// reads (SIGTTIN), and fg brings it back after the shell put line mode back.
+// Where SIGTTIN is ignored, that read fails instead, and ends the pause.
+TEST_F(MemprobeNaTerminaluTest, AReadFromTheBackgroundStopsIt)
+{
+    uruchomWSesji();
+    ASSERT_TRUE(s->przejmij());
+    wpisz("l");
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTIN));
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+    EXPECT_EQ(reszta(), "l") << "the shell's key was not left for it";
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("k");
+    konczySieWSesji();
+}
+
+TEST_F(MemprobeNaTerminaluTest, AFailedReadEndsThePause)
+{
+    signal(SIGTTIN, SIG_IGN);
+    uruchomWSesji();
+    signal(SIGTTIN, SIG_DFL);
+    ASSERT_TRUE(s->przejmij());
+    wpisz("l");
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+}
+
+// Once the pause has ended, the program is as it was before it: while its
+// last line end waits for room on a full output, the terminal is as it was
+// and stays so after a continue, and a signal has its old action, which ends
+// or stops the program at once.
+enum class PoPauzie { wznowienie, koniec, brakCzytelnika, zatrzymanie };
+
+class MemprobePoPauzieTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<PoPauzie> {};
+
+TEST_P(MemprobePoPauzieTest, TheProgramIsAsItWasBeforeThePause)
+{
+    const UdawanaPamiec doRaportu("1200");
+    PelnaRura rura(raport(1200).size() + std::strlen(zacheta));
+    ASSERT_TRUE(rura.otwarta());
+    ASSERT_NO_FATAL_FAILURE(uruchomWSesji(false, rura.zapis));
+    rura.zamknijZapis();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    ASSERT_TRUE(rura.zapelniona(10)) << "the prompt did not come";
+    wpisz("k");
+    ASSERT_TRUE(oddany()) << "the terminal's settings were not given back";
+    EXPECT_FALSE(s->zmiana(0.3)) << "ended with no room for its last line end";
+    std::optional<int> stan;
+    switch (GetParam()) {
+    case PoPauzie::wznowienie:
+        s->wyslij(SIGSTOP);
+        ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGSTOP));
+        ASSERT_TRUE(s->fg());
+        usleep(300000);
+        EXPECT_TRUE(jakPrzedtem()) << "the continue changed the terminal's settings";
+        EXPECT_EQ(rura.odczytaj(), raport(1200) + pauzaTekst);
+        konczySieWSesji();
+        return;
+    case PoPauzie::koniec:
+        s->wyslij(SIGTERM);
+        stan = s->zmiana(10);
+        ASSERT_TRUE(stan) << "still waiting after the signal";
+        EXPECT_TRUE(WIFSIGNALED(*stan) && WTERMSIG(*stan) == SIGTERM) << *stan;
+        break;
+    case PoPauzie::brakCzytelnika:
+        rura.zamknijOdczyt();
+        stan = s->zmiana(10);
+        ASSERT_TRUE(stan) << "still waiting with its reader gone";
+        EXPECT_TRUE(WIFSIGNALED(*stan) && WTERMSIG(*stan) == SIGPIPE) << *stan;
+        break;
+    case PoPauzie::zatrzymanie:
+        s->wyslij(SIGTSTP);
+        ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+        ASSERT_TRUE(s->fg());
+        EXPECT_EQ(rura.odczytaj(), raport(1200) + pauzaTekst);
+        konczySieWSesji();
+        return;
+    }
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
+}
+
+std::string nazwaPoPauzie(const ::testing::TestParamInfo<PoPauzie>& info)
+{
+    const char* const nazwy[] = {"Continue", "Term", "ReaderGone", "Tstp"};
+    return nazwy[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MemprobePoPauzieTest,
+                         ::testing::Values(PoPauzie::wznowienie, PoPauzie::koniec, PoPauzie::brakCzytelnika,
+                                           PoPauzie::zatrzymanie),
+                         nazwaPoPauzie);
 
 // Stopped and let go on while the prompt still waits for room on a full
 // output, the pause takes the terminal out of line mode again at once, and
