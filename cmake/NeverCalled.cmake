@@ -1,8 +1,11 @@
 # Runs PROGRAM under gdb on each of the files INPUTS in turn, as its standard
 # input, with a breakpoint on FUNCTION that says so and goes on, and checks
-# that no run reaches it: each must end normally, and any call fails the check. Its output is not kept. Where gdb cannot run a program
-# here, as where tracing is forbidden, the check is skipped with a line saying
-# so: the test's SKIP_REGULAR_EXPRESSION is "^Skipped: ".
+# that no run reaches it: each must end normally, and any call fails the
+# check. Its output is not kept. Where gdb cannot trace a program here, as
+# under qemu-user or where a seccomp filter or ptrace_scope forbids it, gdb
+# starts none of the runs, and the check is skipped with gdb's reason: the
+# test's SKIP_REGULAR_EXPRESSION is "^Skipped: ". A run that gdb started and
+# that then failed still fails the check.
 #
 #   cmake -DGDB=gdb -DPROGRAM=... -DFUNCTION=... "-DINPUTS=a.in;b.in"
 #         -P NeverCalled.cmake
@@ -34,10 +37,14 @@ endif()
 string(REGEX MATCHALL "\\[Inferior 1 \\(process [0-9]+\\) exited normally\\]" ended "${output}")
 list(LENGTH ended ended)
 list(LENGTH INPUTS runs)
+# gdb says why it could not trace: "warning: ptrace: Function not implemented"
+# under qemu-user, "Operation not permitted" where tracing is forbidden.
+string(REGEX MATCH "warning: ptrace: [^\n]*" refused "${output}")
 if(ended EQUAL runs)
     message(STATUS "${FUNCTION}: never called in ${runs} runs of ${PROGRAM}")
-elseif(ended EQUAL 0 AND NOT output MATCHES "\nProgram (received|terminated)|exited with code")
-    message("Skipped: gdb cannot run ${PROGRAM} here:\n${output}")
+elseif(ended EQUAL 0 AND refused AND output MATCHES "Could not trace the inferior process"
+       AND NOT output MATCHES "\\[Inferior 1 \\(process [0-9]+\\) |\nProgram (received|terminated)")
+    message("Skipped: gdb cannot trace ${PROGRAM} here: ${refused}")
 else()
     message(FATAL_ERROR "a run of ${PROGRAM} did not end normally:\n${output}")
 endif()
