@@ -65,17 +65,23 @@ int najwiekszyBlokMb()
     return najwiekszy;
 }
 
-// Whether a process here is held to an address-space limit of mib MiB: under
-// it, a block above it is refused. Where an emulator runs the programs, it may
-// keep the limit for itself and give it no effect.
+// Whether a process here is held to an address-space limit of mib MiB: a
+// block above it, granted to it before, is refused under it. Both are asked
+// in one child, so that a refusal that has some other cause, such as a limit
+// from outside around an emulator that keeps this one for itself, is not
+// taken for the limit's.
 bool limitDziala(rlim_t mib)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        const std::size_t rozmiar = (mib + 100) * MiB;
+        void* blok = mmap(nullptr, rozmiar, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (blok == MAP_FAILED)
+            _exit(1);
+        munmap(blok, rozmiar);
         const rlimit r{mib * MiB, mib * MiB};
         if (setrlimit(RLIMIT_AS, &r) != 0)
             _exit(2);
-        const std::size_t rozmiar = (mib + 100) * MiB;
         _exit(mmap(nullptr, rozmiar, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED ? 0 : 1);
     }
     int stan;
@@ -286,8 +292,8 @@ TEST_P(MemprobeLimitTest, ReportsTheFirstRefusedSize)
         GTEST_SKIP() << "this machine grants a block of " << najwiekszyBlokMb() << " MiB at most, and this test needs "
                      << l.ostatnia << " MiB";
     if (!limitDziala(l.mib))
-        GTEST_SKIP() << "the address-space limit is not applied here: under a limit of " << l.mib
-                     << " MiB, a block above it was granted";
+        GTEST_SKIP() << "the address-space limit is not applied here: a block above a limit of " << l.mib
+                     << " MiB was refused without the limit, or granted under it";
     const Przebieg p(l.mib * MiB);
     ASSERT_TRUE(p.zero) << p.status;
     EXPECT_EQ(p.tekst, raport(l.ostatnia) + pauzaTekst);
