@@ -485,6 +485,27 @@ std::vector<Sygnal> sygnaly()
     return s;
 }
 
+// Whether sygnal reaches a process here: qemu-user has no signal of the
+// machine's own left for the guest's last real-time signals, and drops them.
+// The test sends it to itself while it is held, and sees it pending.
+bool dociera(int sygnal)
+{
+    sigset_t jeden;
+    sigset_t zwykle;
+    sigemptyset(&jeden);
+    sigaddset(&jeden, sygnal);
+    sigprocmask(SIG_BLOCK, &jeden, &zwykle);
+    raise(sygnal);
+    sigset_t czekajace;
+    sigpending(&czekajace);
+    const bool jest = sigismember(&czekajace, sygnal) == 1;
+    const timespec bezCzekania{};
+    if (jest)
+        sigtimedwait(&jeden, nullptr, &bezCzekania);
+    sigprocmask(SIG_SETMASK, &zwykle, nullptr);
+    return jest;
+}
+
 class MemprobeSygnalTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Sygnal> {
 protected:
     void SetUp() override
@@ -493,6 +514,9 @@ protected:
         getrlimit(RLIMIT_CORE, &rdzen);
         const rlimit bezRdzenia{0, rdzen.rlim_max};
         setrlimit(RLIMIT_CORE, &bezRdzenia);
+        if (!dociera(GetParam().numer))
+            GTEST_SKIP() << strsignal(GetParam().numer) << " does not reach a process here, as under an emulator "
+                         << "that has no signal of its own left for it";
         // The program inherits what is ignored here when it starts.
         if (GetParam().ignorowany)
             signal(GetParam().numer, SIG_IGN);
