@@ -487,23 +487,25 @@ std::vector<Sygnal> sygnaly()
 
 // Whether sygnal reaches a process here: qemu-user has no signal of the
 // machine's own left for the guest's last real-time signals, and drops them.
-// The test sends it to itself while it is held, and sees it pending.
+// A child sends it to itself while it is held, and sees it pending; under
+// qemu, one held is still delivered where the machine's own would be a fault,
+// which ends the child, and reaches it too.
 bool dociera(int sygnal)
 {
-    sigset_t jeden;
-    sigset_t zwykle;
-    sigemptyset(&jeden);
-    sigaddset(&jeden, sygnal);
-    sigprocmask(SIG_BLOCK, &jeden, &zwykle);
-    raise(sygnal);
-    sigset_t czekajace;
-    sigpending(&czekajace);
-    const bool jest = sigismember(&czekajace, sygnal) == 1;
-    const timespec bezCzekania{};
-    if (jest)
-        sigtimedwait(&jeden, nullptr, &bezCzekania);
-    sigprocmask(SIG_SETMASK, &zwykle, nullptr);
-    return jest;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sigset_t jeden;
+        sigemptyset(&jeden);
+        sigaddset(&jeden, sygnal);
+        sigprocmask(SIG_BLOCK, &jeden, nullptr);
+        raise(sygnal);
+        sigset_t czekajace;
+        sigpending(&czekajace);
+        _exit(sigismember(&czekajace, sygnal) == 1 ? 0 : 1);
+    }
+    int stan;
+    return pid > 0 && waitpid(pid, &stan, 0) == pid &&
+           ((WIFEXITED(stan) && WEXITSTATUS(stan) == 0) || (WIFSIGNALED(stan) && WTERMSIG(stan) == sygnal));
 }
 
 class MemprobeSygnalTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Sygnal> {
