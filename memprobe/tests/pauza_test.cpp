@@ -485,27 +485,45 @@ std::vector<Sygnal> sygnaly()
     return s;
 }
 
-// Whether sygnal reaches a process here: qemu-user has no signal of the
-// machine's own left for the guest's last real-time signals, and drops them.
-// A child sends it to itself while it is held, and sees it pending; under
-// qemu, one held is still delivered where the machine's own would be a fault,
-// which ends the child, and reaches it too.
+void dotarl(int) { _exit(0); }
+
+// Whether sygnal, sent by kill, reaches a process here: qemu-user has no
+// signal of the machine's own left for the guest's last real-time signals,
+// and drops them. A child with a handler for it, which ends the child, waits
+// for it up to five seconds.
 bool dociera(int sygnal)
 {
+    int rura[2];
+    if (pipe2(rura, O_CLOEXEC) != 0)
+        return false;
     const pid_t pid = fork();
     if (pid == 0) {
-        sigset_t jeden;
-        sigemptyset(&jeden);
-        sigaddset(&jeden, sygnal);
-        sigprocmask(SIG_BLOCK, &jeden, nullptr);
-        raise(sygnal);
-        sigset_t czekajace;
-        sigpending(&czekajace);
-        _exit(sigismember(&czekajace, sygnal) == 1 ? 0 : 1);
+        struct sigaction a {};
+        a.sa_handler = dotarl;
+        sigaction(sygnal, &a, nullptr);
+        sigset_t zadne;
+        sigemptyset(&zadne);
+        sigprocmask(SIG_SETMASK, &zadne, nullptr);
+        if (write(rura[1], "", 1) == 1) {
+            for (;;)
+                pause();
+        }
+        _exit(1);
     }
-    int stan;
-    return pid > 0 && waitpid(pid, &stan, 0) == pid &&
-           ((WIFEXITED(stan) && WEXITSTATUS(stan) == 0) || (WIFSIGNALED(stan) && WTERMSIG(stan) == sygnal));
+    close(rura[1]);
+    char c;
+    if (pid > 0 && read(rura[0], &c, 1) == 1)
+        kill(pid, sygnal);
+    close(rura[0]);
+    int stan = 0;
+    for (int i = 0; i < 500 && pid > 0; ++i) {
+        if (waitpid(pid, &stan, WNOHANG) == pid)
+            return WIFEXITED(stan) && WEXITSTATUS(stan) == 0;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &stan, 0);
+    return false;
 }
 
 class MemprobeSygnalTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<Sygnal> {
