@@ -186,6 +186,23 @@ protected:
         ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
     }
 
+    // Sees the terminal as the pause sets it: out of line mode, echo and
+    // signals, with MIN 1 and TIME 0, and all else as it was.
+    void ustawioneTylkoCoMusi()
+    {
+        termios wTrakcie;
+        ASSERT_EQ(tcgetattr(terminal.slave, &wTrakcie), 0);
+        EXPECT_FALSE(wTrakcie.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_EQ(wTrakcie.c_cc[VMIN], 1);
+        EXPECT_EQ(wTrakcie.c_cc[VTIME], 0);
+        termios bezTegoCoZmienia = wTrakcie;
+        bezTegoCoZmienia.c_lflag |= przed.c_lflag & (ICANON | ECHO | ISIG);
+        bezTegoCoZmienia.c_cc[VMIN] = przed.c_cc[VMIN];
+        bezTegoCoZmienia.c_cc[VTIME] = przed.c_cc[VTIME];
+        EXPECT_TRUE(takieSameUstawienia(bezTegoCoZmienia, przed))
+            << "the pause changed more of the settings than it needs";
+    }
+
     // Notes the terminal's settings before the probe, in line mode with echo.
     void zapamietaj()
     {
@@ -302,6 +319,20 @@ protected:
         EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
     }
 
+    // As after any stop, fg brings the pause back: the prompt again, on a
+    // line of its own, the terminal out of line mode, and one key, not
+    // echoed, ends it with the terminal as it was.
+    void fgPrzywracaPauze()
+    {
+        ASSERT_TRUE(s->fg());
+        ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
+        ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+        echo();
+        wpisz("k");
+        konczySieWSesji();
+        EXPECT_EQ(echo(), "") << "echoed";
+    }
+
     Terminal terminal;
     termios przed{};
     const UdawanaPamiec pamiec;
@@ -319,16 +350,7 @@ TEST_P(MemprobeTerminalTest, OneKeyEndsThePause)
 {
     uruchom();
     EXPECT_FALSE(p->czekaj(0.3)) << "ended without a key";
-    termios wTrakcie;
-    ASSERT_EQ(tcgetattr(terminal.slave, &wTrakcie), 0);
-    EXPECT_FALSE(wTrakcie.c_lflag & (ICANON | ECHO | ISIG));
-    EXPECT_EQ(wTrakcie.c_cc[VMIN], 1);
-    EXPECT_EQ(wTrakcie.c_cc[VTIME], 0);
-    termios bezTegoCoZmienia = wTrakcie;
-    bezTegoCoZmienia.c_lflag |= przed.c_lflag & (ICANON | ECHO | ISIG);
-    bezTegoCoZmienia.c_cc[VMIN] = przed.c_cc[VMIN];
-    bezTegoCoZmienia.c_cc[VTIME] = przed.c_cc[VTIME];
-    EXPECT_TRUE(takieSameUstawienia(bezTegoCoZmienia, przed)) << "the pause changed more of the settings than it needs";
+    ustawioneTylkoCoMusi();
 
     wpisz(GetParam());
     konczySie();
@@ -761,15 +783,7 @@ TEST_P(MemprobePoczatekTest, ChangesOnlyWhatItMust)
     ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &t), 0);
     uruchom();
     ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
-    termios wTrakcie;
-    ASSERT_EQ(tcgetattr(terminal.slave, &wTrakcie), 0);
-    EXPECT_EQ(wTrakcie.c_cc[VMIN], 1);
-    EXPECT_EQ(wTrakcie.c_cc[VTIME], 0);
-    termios bezTegoCoZmienia = wTrakcie;
-    bezTegoCoZmienia.c_lflag |= przed.c_lflag & (ICANON | ECHO | ISIG);
-    bezTegoCoZmienia.c_cc[VMIN] = przed.c_cc[VMIN];
-    bezTegoCoZmienia.c_cc[VTIME] = przed.c_cc[VTIME];
-    EXPECT_TRUE(takieSameUstawienia(bezTegoCoZmienia, przed)) << "the pause changed more of the settings than it needs";
+    ustawioneTylkoCoMusi();
     wpisz(GetParam().klawisz);
     usleep(100000);
     wpisz("x");
@@ -795,13 +809,8 @@ TEST_F(MemprobeNaTerminaluTest, AStopFromOutsideGivesTheTerminalBack)
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
     EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
     ASSERT_TRUE(s->przejmij());
-    ASSERT_TRUE(s->fg());
-    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("k");
-    konczySieWSesji();
+    fgPrzywracaPauze();
     EXPECT_EQ(s->tekst, calyRaport + zacheta + ponownie + "\n");
-    EXPECT_EQ(echo(), "") << "echoed";
 }
 
 // Continued in the background, as by bg, the pause leaves the terminal to
@@ -820,13 +829,7 @@ TEST_F(MemprobeNaTerminaluTest, ContinuedInTheBackgroundItLeavesTheTerminalAlone
     wpisz("ls\n");
     EXPECT_EQ(reszta(), "ls\n") << "the shell's line was not left for it";
     EXPECT_EQ(s->tekst, calyRaport + zacheta) << "written in the background";
-    ASSERT_TRUE(s->fg());
-    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    echo();
-    wpisz("k");
-    konczySieWSesji();
-    EXPECT_EQ(echo(), "") << "echoed";
+    fgPrzywracaPauze();
 }
 
 // Started in the background, as with &, the pause stops at once, before it
@@ -857,11 +860,7 @@ TEST_F(MemprobeNaTerminaluTest, AReadFromTheBackgroundStopsIt)
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTIN));
     ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
     EXPECT_EQ(reszta(), "l") << "the shell's key was not left for it";
-    ASSERT_TRUE(s->fg());
-    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("k");
-    konczySieWSesji();
+    fgPrzywracaPauze();
 }
 
 TEST_F(MemprobeNaTerminaluTest, AFailedReadEndsThePause)
