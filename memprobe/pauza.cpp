@@ -15,9 +15,9 @@ void pauza()
 #include "wyjscie.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -87,6 +87,7 @@ void dodaj(Klawisz& k, unsigned char c)
         k.stan = c == 0x1b ? Klawisz::poEsc : k.bajtow > 0 ? Klawisz::bajty : Klawisz::caly;
         break;
     case Klawisz::poEsc:
+        // ESC O, and ESC [ [ after it, end with one byte more.
         k.bajtow = 1;
         k.stan = c == '[' ? Klawisz::poNawiasie : c == 'O' ? Klawisz::bajty : Klawisz::caly;
         break;
@@ -108,9 +109,8 @@ void dodaj(Klawisz& k, unsigned char c)
 
 long long terazMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The terminal's settings before the pause, and while it waits for its key.
@@ -128,8 +128,8 @@ volatile sig_atomic_t wznowienie = 0;
 // ends the wait too.
 int budzik[2] = {-1, -1};
 
+// Every signal's action before the pause.
 struct sigaction dawne[NSIG];
-bool zmienione[NSIG];
 
 // Gives the terminal back as it was, then ends the program by the same
 // signal, so that the parent sees what ended it: the handler is reset to the
@@ -197,39 +197,33 @@ void ustaw(int sygnal, void (*obsluga)(int), int flagi)
 void ustawObsluge()
 {
     for (int s = 1; s < NSIG; ++s) {
-        zmienione[s] = false;
         if (sigaction(s, nullptr, &dawne[s]) != 0 || dawne[s].sa_handler == SIG_IGN)
             continue;
         if (s == SIGTSTP || s == SIGCONT)
             ustaw(s, zanotuj, 0);
         else if (konczy(s))
             ustaw(s, przedKoncem, SA_RESETHAND);
-        else
-            continue;
-        zmienione[s] = true;
     }
 }
 
+// Every action as it was; where the pause changed none, that changes nothing.
 void przywrocObsluge()
 {
-    for (int s = 1; s < NSIG; ++s) {
-        if (zmienione[s])
-            sigaction(s, &dawne[s], nullptr);
-    }
+    for (int s = 1; s < NSIG; ++s)
+        sigaction(s, &dawne[s], nullptr);
 }
 
-// Puts the terminal's settings back as they were before the pause, also from
-// the background, where the terminal stops a change with SIGTTOU unless it is
-// held: the pause gives back only what it took.
+// Puts the terminal's settings back as they were before the pause, with
+// every signal held: no handler comes between the settings and the flag, and
+// the terminal takes the change also from the background, where it would stop
+// the program with SIGTTOU otherwise. The pause gives back only what it took.
 void oddaj(int kiedy)
 {
-    sigset_t ttou;
+    sigset_t wszystkie;
     sigset_t zwykle;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &zwykle);
-    while (tcsetattr(STDIN_FILENO, kiedy, &stary) != 0 && errno == EINTR) {
-    }
+    sigfillset(&wszystkie);
+    sigprocmask(SIG_BLOCK, &wszystkie, &zwykle);
+    tcsetattr(STDIN_FILENO, kiedy, &stary);
     wziety = 0;
     sigprocmask(SIG_SETMASK, &zwykle, nullptr);
 }
@@ -276,26 +270,23 @@ struct Wyjscie {
     bool ponownie = false;
 };
 
-// Writes what it can; false if the output can take nothing yet. A pipe may
+// Writes what the output takes; false if it can take nothing yet. A pipe may
 // take a short write when poll says it is full, so the pause waits for room
-// only once a write has found none.
+// only once a write has found none. An output that fails takes no prompt.
 bool wypiszCzesc(Wyjscie& w)
 {
-    const ssize_t n = write(STDOUT_FILENO, w.tekst, std::strlen(w.tekst));
-    if (n > 0) {
-        w.tekst += n;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        return false;
-    } else if (n == 0 || errno != EINTR) {
-        // An output that fails takes no prompt.
+    std::size_t wyslane;
+    const Zapis z = wyslij(w.tekst, std::strlen(w.tekst), wyslane);
+    if (z == Zapis::blad) {
         w = Wyjscie{};
         return true;
     }
+    w.tekst += wyslane;
     if (*w.tekst == '\0') {
         w.tekst = w.ponownie ? ponownie : nullptr;
         w.ponownie = false;
     }
-    return true;
+    return z == Zapis::wyslano;
 }
 
 // What the pause's loop knows between two waits.
@@ -419,19 +410,10 @@ bool klawiszTerminala()
     return true;
 }
 
-// The wake-up pipe, non-blocking at both ends, above the standard
-// descriptors even where one of those is closed.
+// The wake-up pipe, non-blocking at both ends.
 bool otworzBudzik()
 {
-    int rura[2];
-    if (pipe(rura) != 0)
-        return false;
-    for (int i = 0; i < 2; ++i) {
-        budzik[i] = fcntl(rura[i], F_DUPFD_CLOEXEC, 3);
-        close(rura[i]);
-    }
-    return budzik[0] >= 0 && budzik[1] >= 0 && fcntl(budzik[0], F_SETFL, O_NONBLOCK) == 0 &&
-           fcntl(budzik[1], F_SETFL, O_NONBLOCK) == 0;
+    return pipe2(budzik, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
 void zamknijBudzik()
@@ -458,8 +440,6 @@ void czekajNaKlawisz()
         surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
         surowy.c_cc[VMIN] = 1;
         surowy.c_cc[VTIME] = 0;
-        zatrzymanie = 0;
-        wznowienie = 0;
         ustawObsluge();
         const bool ustawiony = klawiszTerminala();
         // What is left of keys typed meanwhile goes too.

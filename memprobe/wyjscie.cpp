@@ -21,6 +21,21 @@ void wypisz(const char* tekst)
 #include <poll.h>
 #include <unistd.h>
 
+Zapis wyslij(const char* tekst, std::size_t dlugosc, std::size_t& wyslane)
+{
+    wyslane = 0;
+    const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
+    if (n > 0) {
+        wyslane = static_cast<std::size_t>(n);
+        return Zapis::wyslano;
+    }
+    if (n < 0 && errno == EINTR)
+        return Zapis::wyslano;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return Zapis::nieTeraz;
+    return Zapis::blad;
+}
+
 // An interrupted or a partial write makes another call, and so does one that
 // found the output unable to take anything yet, once it can. The output's
 // flags, which every process sharing it sees, are left as they are.
@@ -28,17 +43,15 @@ void wypisz(const char* tekst)
 {
     std::size_t dlugosc = std::strlen(tekst);
     while (dlugosc > 0) {
-        const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
-        if (n > 0) {
-            tekst += n;
-            dlugosc -= static_cast<std::size_t>(n);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        std::size_t wyslane;
+        const Zapis z = wyslij(tekst, dlugosc, wyslane);
+        if (z == Zapis::blad)
             return;
-        } else if (errno != EINTR) {
-            pollfd p{STDOUT_FILENO, POLLOUT, 0};
-            if (poll(&p, 1, -1) < 0 && errno != EINTR)
-                return;
-        }
+        tekst += wyslane;
+        dlugosc -= wyslane;
+        pollfd p{STDOUT_FILENO, POLLOUT, 0};
+        if (z == Zapis::nieTeraz && poll(&p, 1, -1) < 0 && errno != EINTR)
+            return;
     }
 }
 

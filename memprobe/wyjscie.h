@@ -8,4 +8,19 @@
 // other failure drops the text, as the report ignores a failed write.
 void wypisz(const char* tekst);
 
+#ifndef _WIN32
+
+#include <cstddef>
+
+// What one write call made of a text: a part of it sent, none where a signal
+// came first; nothing, since the output can take nothing yet; or a failure,
+// after which the text is dropped.
+enum class Zapis { wyslano, nieTeraz, blad };
+
+// Sends as much of the dlugosc bytes at tekst as the output takes in one
+// write call; wyslane is how many it took.
+Zapis wyslij(const char* tekst, std::size_t dlugosc, std::size_t& wyslane);
+
+#endif
+
 #endif
