@@ -445,6 +445,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest, ::testing::Values(
     Dalej{"PolishLetter", "\xc5\x82", 100},
     Dalej{"EuroSign", "\xe2\x82\xac", 100},
     Dalej{"Emoji", "\xf0\x9f\x98\x80", 100},
+    Dalej{"F1", "\x1bOP", 100},
+    Dalej{"F1OnTheLinuxConsole", "\x1b[[A", 100},
     Dalej{"LastTwoByteCharacter", "\xdf\xbf", 100},
     Dalej{"LastThreeByteCharacter", "\xef\xbc\x81", 100},
     Dalej{"StrayContinuationByte80", "\x80", 100},
@@ -453,6 +455,31 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest, ::testing::Values(
     Dalej{"SequenceEndedByAControlByte", "\x1b[\x1f", 100},
     Dalej{"EscapeAlone", "\x1b", 500}),
     [](const ::testing::TestParamInfo<Dalej>& info) { return std::string(info.param.nazwa); });
+
+// An output that cannot take the prompt, closed or full, loses it, but not
+// the pause: one key still ends it, with the terminal as it was.
+class MemprobeBezZachetyTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MemprobeBezZachetyTest, AKeyStillEndsThePause)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    const std::string cel = GetParam();
+    const int wyjscie = cel == "closed" ? -1 : open(cel.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(cel == "closed" || wyjscie >= 0) << cel;
+    p.emplace(MEMPROBE_PATH, terminal.slave, wyjscie);
+    if (wyjscie >= 0)
+        close(wyjscie);
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    EXPECT_FALSE(p->czekaj(0.3)) << "ended without a key";
+    wpisz("k");
+    konczySie();
+    EXPECT_EQ(p->tekst, "") << "standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MemprobeBezZachetyTest, ::testing::Values("closed", "/dev/full"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Closed") : std::string("DevFull");
+                         });
 
 // Ctrl-S and Ctrl-Q stay flow control at the pause: Ctrl-S stops the
 // terminal's output and is no key.
@@ -809,8 +836,54 @@ TEST_F(MemprobeNaTerminaluTest, AStopFromOutsideGivesTheTerminalBack)
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
     EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
     ASSERT_TRUE(s->przejmij());
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped again with the terminal out of line mode";
+    ASSERT_TRUE(s->przejmij());
     fgPrzywracaPauze();
-    EXPECT_EQ(s->tekst, calyRaport + zacheta + ponownie + "\n");
+    EXPECT_EQ(s->tekst, calyRaport + zacheta + ponownie + ponownie + "\n");
+}
+
+// Stopped from outside, the program has given the terminal back, and a shell
+// has set it as it likes: a signal that then ends the program leaves the
+// shell's settings alone.
+TEST_F(MemprobeNaTerminaluTest, ASignalWhileStoppedLeavesTheShellsSettings)
+{
+    uruchomWSesji();
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    ASSERT_TRUE(s->przejmij());
+    termios powloki = przed;
+    powloki.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &powloki), 0);
+    s->wyslij(SIGTERM);
+    s->wyslij(SIGCONT);
+    const std::optional<int> stan = s->zmiana(10);
+    ASSERT_TRUE(stan) << "still there after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*stan) && WTERMSIG(*stan) == SIGTERM) << "status " << *stan;
+    termios po;
+    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
+    EXPECT_TRUE(takieSameUstawienia(po, powloki)) << "the shell's settings were changed";
+}
+
+// Keys typed before a stop from outside, while the prompt still waits for
+// room, are kept: the terminal is given back with them.
+TEST_F(MemprobeNaTerminaluTest, KeysTypedBeforeAStopAreKept)
+{
+    const UdawanaPamiec doRaportu("1200");
+    PelnaRura rura(raport(1200).size());
+    ASSERT_TRUE(rura.otwarta());
+    ASSERT_NO_FATAL_FAILURE(uruchomWSesji(false, rura.zapis));
+    rura.zamknijZapis();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    wpisz("ab");
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
+    EXPECT_EQ(reszta(), "ab") << "the keys typed were not kept";
 }
 
 // Continued in the background, as by bg, the pause leaves the terminal to
@@ -849,6 +922,25 @@ TEST_F(MemprobeNaTerminaluTest, StartedInTheBackground)
     EXPECT_EQ(reszta(), "") << "left for the next reader";
 }
 
+// Where the parent ignores SIGTTOU, the terminal lets a program change it
+// from the background: the pause still leaves it alone there, and waits for
+// fg.
+TEST_F(MemprobeNaTerminaluTest, StartedInTheBackgroundWithSigttouIgnored)
+{
+    signal(SIGTTOU, SIG_IGN);
+    uruchomWSesji(true);
+    signal(SIGTTOU, SIG_DFL);
+    ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    EXPECT_FALSE(s->zmiana(0.5)) << "stopped or ended in the background";
+    EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("k");
+    konczySieWSesji();
+}
+
 // A key typed once another group has the terminal stops the program when it
 // reads (SIGTTIN), and fg brings it back after the shell put line mode back.
 // Where SIGTTIN is ignored, that read fails instead, and ends the pause.
@@ -861,6 +953,20 @@ TEST_F(MemprobeNaTerminaluTest, AReadFromTheBackgroundStopsIt)
     ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
     EXPECT_EQ(reszta(), "l") << "the shell's key was not left for it";
     fgPrzywracaPauze();
+}
+
+// A signal that ends the program gives the terminal back also while another
+// group has it, and ends the program at once: the terminal takes the change
+// from the background.
+TEST_F(MemprobeNaTerminaluTest, ASignalInTheBackgroundGivesTheTerminalBack)
+{
+    uruchomWSesji();
+    ASSERT_TRUE(s->przejmij());
+    s->wyslij(SIGTERM);
+    const std::optional<int> stan = s->zmiana(10);
+    ASSERT_TRUE(stan) << "still waiting after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*stan) && WTERMSIG(*stan) == SIGTERM) << "status " << *stan;
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
 }
 
 TEST_F(MemprobeNaTerminaluTest, AFailedReadEndsThePause)
@@ -954,12 +1060,22 @@ TEST(MemprobePauseTest, AStopWhileThePromptWaitsForRoom)
     ASSERT_TRUE(rura.otwarta());
     Proces p(MEMPROBE_PATH, terminal.slave, rura.zapis);
     rura.zamknijZapis();
+    // At the pause, the prompt waits for room in poll: no more than the write
+    // call that found none.
+    termios teraz = przed;
+    for (int i = 0; i < 1000 && tcgetattr(terminal.slave, &teraz) == 0 && (teraz.c_lflag & (ICANON | ECHO)); ++i)
+        usleep(10000);
+    ASSERT_FALSE(teraz.c_lflag & (ICANON | ECHO)) << "the pause did not take the terminal out of line mode";
+    const std::optional<Wywolania> przedCzekaniem = p.wywolania();
     EXPECT_FALSE(p.czekaj(1)) << "ended with no room for its prompt";
+    const std::optional<Wywolania> poCzekaniu = p.wywolania();
+    if (przedCzekaniem && poCzekaniu) {
+        EXPECT_LE(poCzekaniu->zapisy - przedCzekaniem->zapisy, 2) << "write calls in a second of a full output";
+    }
 
     ASSERT_TRUE(p.zatrzymaj(10)) << "did not stop";
     ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
     p.wznow();
-    termios teraz = przed;
     for (int i = 0; i < 1000 && tcgetattr(terminal.slave, &teraz) == 0 && (teraz.c_lflag & (ICANON | ECHO)); ++i)
         usleep(10000);
     ASSERT_FALSE(teraz.c_lflag & (ICANON | ECHO)) << "the terminal stayed in line mode";
