@@ -111,6 +111,18 @@ Proces::Proces(const char* program, const Terminal& terminal) : odczyt(terminal.
     uruchom(program, terminal.slave, terminal.slave, terminal.slave, 0);
 }
 
+Proces::Proces(const std::vector<std::string>& polecenie, int wejscie)
+{
+    std::vector<char*> argumenty;
+    for (const std::string& s : polecenie)
+        argumenty.push_back(const_cast<char*>(s.c_str()));
+    argumenty.push_back(nullptr);
+    int zapis;
+    otworzRure(zapis);
+    uruchom(argumenty[0], wejscie, zapis, zapis, 0, argumenty.data());
+    close(zapis);
+}
+
 // The pipe that the output is read from; the child gets its other end.
 void Proces::otworzRure(int& koniecDoZapisu)
 {
@@ -140,14 +152,19 @@ void Proces::zamknijOdczyt()
 }
 
 // Between fork and exec the child makes only async-signal-safe calls.
-void Proces::uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit)
+void Proces::uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit,
+                     char* const* argumenty)
 {
     pid = fork();
     if (pid == 0) {
         const rlimit r{limit, limit};
         if ((limit == 0 || setrlimit(RLIMIT_AS, &r) == 0) && przypisz(wejscie, STDIN_FILENO) &&
-            przypisz(wyjscie, STDOUT_FILENO) && przypisz(bledy, STDERR_FILENO))
-            execl(program, program, static_cast<char*>(nullptr));
+            przypisz(wyjscie, STDOUT_FILENO) && przypisz(bledy, STDERR_FILENO)) {
+            if (argumenty != nullptr)
+                execv(program, argumenty);
+            else
+                execl(program, program, static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     if (pid < 0)

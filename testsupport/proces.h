@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -56,6 +57,9 @@ public:
     // Standard input and output are the terminal; czytajDo reads the output
     // from its master end.
     Proces(const char* program, const Terminal& terminal);
+    // Runs polecenie, a program and its arguments; standard input is wejscie,
+    // and the output goes to a pipe that czytajDo reads.
+    Proces(const std::vector<std::string>& polecenie, int wejscie);
     ~Proces();
 
     Proces(const Proces&) = delete;
@@ -93,7 +97,8 @@ public:
     rusage zuzycie{};
 
 private:
-    void uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit);
+    void uruchom(const char* program, int wejscie, int wyjscie, int bledy, rlim_t limit,
+                 char* const* argumenty = nullptr);
     void otworzRure(int& koniecDoZapisu);
     // Collects a change of the child's state that waitpid's opcje ask for,
     // if there is one; true if there was. An end is recorded.

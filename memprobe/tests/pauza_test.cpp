@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -688,16 +690,20 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpAfterAStopEndsIt)
     EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
 }
 
-// In the middle of a key, a stop and a continue, with the terminal put back in
-// line mode meanwhile, take nothing of it: the pause takes the terminal out
-// of line mode again, and the key's rest, typed then, is neither echoed nor
-// left for the shell.
+// In the middle of a key, a stop longer than the key's gap and a continue,
+// with the terminal put back in line mode meanwhile, take nothing of it: the
+// time stopped does not count, the pause takes the terminal out of line mode
+// again, and the key's rest, typed then, is neither echoed nor left for the
+// shell.
 TEST_F(MemprobeNaTerminaluTest, AStopInTheMiddleOfAKey)
 {
     uruchom();
     wpisz("\x1b");
     usleep(20000);
-    zatrzymajIWznow();
+    ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
+    usleep(300000);
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+    p->wznow();
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
     wpisz("[A");
     konczySie();
@@ -1044,6 +1050,45 @@ INSTANTIATE_TEST_SUITE_P(Signals, MemprobePoPauzieTest,
                          ::testing::Values(PoPauzie::wznowienie, PoPauzie::koniec, PoPauzie::brakCzytelnika,
                                            PoPauzie::zatrzymanie),
                          nazwaPoPauzie);
+
+#ifdef GDB_PATH
+// A continue that comes just as the pause is about to wait, once it has
+// looked at what the handlers noted, still ends the wait: gdb holds the probe
+// at the entry to poll, puts the terminal back in line mode, as a shell does
+// while a program is stopped, and delivers SIGCONT right there. The pause
+// takes the terminal out of line mode again and writes its prompt again.
+TEST_F(MemprobeNaTerminaluTest, AContinueJustBeforeTheWaitIsSeen)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    const std::string nazwa = ptsname(terminal.master);
+    // The pretended free store is the probe's, not gdb's.
+    const std::string udawana = std::getenv("LD_PRELOAD");
+    unsetenv("LD_PRELOAD");
+    const std::vector<std::string> polecenie = {
+        GDB_PATH, "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex", "set environment LD_PRELOAD " + udawana,
+        "-ex", "tty " + nazwa, "-ex", "break poll", "-ex", "run", "-ex", "shell stty -F " + nazwa + " icanon echo isig",
+        "-ex", "delete", "-ex", "signal SIGCONT", MEMPROBE_PATH};
+    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    p.emplace(polecenie, pusty);
+    close(pusty);
+    setenv("LD_PRELOAD", udawana.c_str(), 1);
+    // On the terminal, the prompt and the prompt again; or, where gdb cannot
+    // trace, the warning it writes there.
+    const std::string dwieZachety = naTerminalu(zacheta + ponownie);
+    std::string naEkranie;
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!::konczySie(naEkranie, dwieZachety) && naEkranie.find("warning: ptrace: ") == std::string::npos &&
+           czytajRaz(terminal.master, naEkranie, koniec)) {
+    }
+    if (naEkranie.find("warning: ptrace: ") != std::string::npos)
+        GTEST_SKIP() << "gdb cannot trace the probe here:\n" << naEkranie;
+    ASSERT_TRUE(::konczySie(naEkranie, dwieZachety)) << "no prompt after the continue:\n"
+                                                    << naEkranie << "\ngdb:\n" << p->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("k");
+    konczySie();
+}
+#endif
 
 // Stopped and let go on while the prompt still waits for room on a full
 // output, the pause takes the terminal out of line mode again at once, and
