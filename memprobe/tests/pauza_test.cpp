@@ -335,11 +335,43 @@ protected:
         EXPECT_EQ(echo(), "") << "echoed";
     }
 
+    // Ctrl-S stops the terminal's output, and another program's line waits
+    // for it in a write of its own, until puscWyjscie lets it go on with
+    // Ctrl-Q. A change of the settings that waited for the output to drain
+    // would wait as long.
+    void wstrzymajWyjscie()
+    {
+        wpisz("\x13");
+        ASSERT_TRUE(wstrzymany(terminal.slave)) << "Ctrl-S did not stop the terminal's output";
+        pisarz = fork();
+        if (pisarz == 0) {
+            const char wiersz[] = "another program's line\n";
+            _exit(write(terminal.slave, wiersz, sizeof wiersz - 1) > 0 ? 0 : 1);
+        }
+        ASSERT_GT(pisarz, 0);
+        usleep(100000);
+    }
+
+    void puscWyjscie()
+    {
+        wpisz("\x11");
+        if (pisarz > 0)
+            waitpid(pisarz, nullptr, 0);
+        pisarz = -1;
+    }
+
+    void TearDown() override
+    {
+        if (pisarz > 0)
+            puscWyjscie();
+    }
+
     Terminal terminal;
     termios przed{};
     const UdawanaPamiec pamiec;
     std::optional<Proces> p;
     std::optional<Sesja> s;
+    pid_t pisarz = -1;
 };
 
 // On a terminal one key ends the pause: no Enter, no echo, the settings given
@@ -723,6 +755,34 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpInTheMiddleOfAKeyEndsIt)
     EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
 }
 
+// With the terminal's output stopped and another program's line waiting for
+// it, a signal still ends the program at once, the terminal as it was.
+TEST_F(MemprobeNaTerminaluTest, ASignalWhileTheOutputIsStopped)
+{
+    uruchom();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    ASSERT_NO_FATAL_FAILURE(wstrzymajWyjscie());
+    p->wyslij(SIGTERM);
+    ASSERT_TRUE(p->czekaj(10)) << "still there after the signal";
+    EXPECT_TRUE(WIFSIGNALED(p->status) && WTERMSIG(p->status) == SIGTERM) << p->status;
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
+}
+
+// So too a continue takes the terminal out of line mode again at once.
+TEST_F(MemprobeNaTerminaluTest, AContinueWhileTheOutputIsStopped)
+{
+    uruchom();
+    ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+    ASSERT_NO_FATAL_FAILURE(wstrzymajWyjscie());
+    p->wznow();
+    EXPECT_TRUE(surowy()) << "the terminal stayed in line mode";
+    puscWyjscie();
+    ASSERT_TRUE(p->czytajDo(zacheta + ponownie, 10)) << "no prompt after the continue:\n" << p->tekst;
+    wpisz("k");
+    konczySie();
+}
+
 // Keys typed while the program is stopped are the next reader's when a
 // signal ends it there.
 TEST_F(MemprobeNaTerminaluTest, ASignalLeavesWhatWasTypedForTheNextReader)
@@ -851,6 +911,18 @@ TEST_F(MemprobeNaTerminaluTest, AStopFromOutsideGivesTheTerminalBack)
     ASSERT_TRUE(s->przejmij());
     fgPrzywracaPauze();
     EXPECT_EQ(s->tekst, calyRaport + zacheta + ponownie + ponownie + "\n");
+}
+
+// A stop from outside gives the terminal back and stops the program at once,
+// also while its output is stopped and another program's line waits for it.
+TEST_F(MemprobeNaTerminaluTest, AStopFromOutsideWhileTheOutputIsStopped)
+{
+    uruchomWSesji();
+    ASSERT_NO_FATAL_FAILURE(wstrzymajWyjscie());
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
+    puscWyjscie();
 }
 
 // Stopped from outside, the program has given the terminal back, and a shell
