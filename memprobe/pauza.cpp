@@ -316,25 +316,27 @@ void poSygnale(Czekanie& c)
     }
 }
 
-// Takes the terminal out of line mode, in the foreground only; false if it
-// cannot be set. A program in the background that wants its terminal is
-// stopped, as the terminal itself stops one that changes it from there,
-// until the shell's fg lets it go on. Once the terminal is taken, the prompt
-// is written, or written again on a line of its own, but not in the middle
-// of a key.
-bool wez(Czekanie& c)
+// Takes the terminal out of line mode, in the foreground only. A program in
+// the background that wants its terminal is stopped, as the terminal itself
+// stops one that changes it from there, until the shell's fg lets it go on.
+// A terminal that cannot be set, as one that hung up just then, has no key
+// to give: the pause ends. Once the terminal is taken, the prompt is
+// written, or written again on a line of its own, but not in the middle of a
+// key.
+void wez(Czekanie& c)
 {
     if (!naPierwszymPlanie()) {
         kill(0, SIGTTOU);
-        return true;
+        return;
     }
     wziety = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &surowy) != 0) {
         wziety = 0;
-        return errno == EINTR;
+        c.koniec = errno != EINTR;
+        return;
     }
     if (c.k.stan != Klawisz::zaden)
-        return true;
+        return;
     if (!c.pokazana)
         c.w.tekst = zacheta;
     else if (c.w.tekst == nullptr)
@@ -342,7 +344,6 @@ bool wez(Czekanie& c)
     else
         c.w.ponownie = true;
     c.pokazana = true;
-    return true;
 }
 
 // Takes one byte of a key; the pause ends when the key is whole, or at the
@@ -393,21 +394,22 @@ void czekaj(Czekanie& c)
 
 // Waits on a terminal for one whole key, taking the terminal out of line mode
 // while the program has it, and writing the prompt again each time it takes
-// it back after a stop; false if the terminal cannot be set. Every decision
-// is made here, between two waits in poll.
-bool klawiszTerminala()
+// it back after a stop. Every decision is made here, between two waits in
+// poll.
+void klawiszTerminala()
 {
     Czekanie c;
     while (!c.koniec) {
         poSygnale(c);
-        if (!wziety && !wez(c))
-            return false;
+        if (!wziety)
+            wez(c);
+        if (c.koniec)
+            return;
         if (wziety && c.w.tekst != nullptr && !c.bezMiejsca)
             c.bezMiejsca = !wypiszCzesc(c.w);
         else
             czekaj(c);
     }
-    return true;
 }
 
 // The wake-up pipe, non-blocking at both ends.
@@ -441,7 +443,7 @@ void czekajNaKlawisz()
         surowy.c_cc[VMIN] = 1;
         surowy.c_cc[VTIME] = 0;
         ustawObsluge();
-        const bool ustawiony = klawiszTerminala();
+        klawiszTerminala();
         // What is left of keys typed meanwhile goes too.
         if (wziety)
             oddaj(TCSAFLUSH);
@@ -449,10 +451,8 @@ void czekajNaKlawisz()
         zamknijBudzik();
         if (zatrzymanie)
             raise(SIGTSTP);
-        if (ustawiony)
-            return;
+        return;
     }
-    zamknijBudzik();
     wypisz(zacheta);
     unsigned char c;
     czytajBajt(c);

@@ -1124,41 +1124,90 @@ INSTANTIATE_TEST_SUITE_P(Signals, MemprobePoPauzieTest,
                          nazwaPoPauzie);
 
 #ifdef GDB_PATH
+// The probe under gdb, on the fixture's terminal, with the pretended free
+// store (the probe's, not gdb's), gdb running polecenia one after another;
+// gdb's standard input is wejscie.
+class MemprobeGdbTest : public MemprobeNaTerminaluTest {
+protected:
+    void uruchomPodGdb(const std::vector<std::string>& polecenia, int wejscie)
+    {
+        ASSERT_NO_FATAL_FAILURE(zapamietaj());
+        const std::string udawana = std::getenv("LD_PRELOAD");
+        std::vector<std::string> gdb = {GDB_PATH, "-nx", "-batch", "-ex", "set breakpoint pending on",
+                                        "-ex", "set environment LD_PRELOAD " + udawana,
+                                        "-ex", "tty " + std::string(ptsname(terminal.master))};
+        for (const std::string& polecenie : polecenia) {
+            gdb.push_back("-ex");
+            gdb.push_back(polecenie);
+        }
+        gdb.push_back(MEMPROBE_PATH);
+        unsetenv("LD_PRELOAD");
+        p.emplace(gdb, wejscie);
+        setenv("LD_PRELOAD", udawana.c_str(), 1);
+    }
+
+    // Reads the terminal until it ends with koncowka; false, with the reason
+    // in powod, if gdb cannot trace the probe here, which it says there.
+    bool naEkranie(const std::string& koncowka, std::string& tekst, std::string& powod)
+    {
+        const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!::konczySie(tekst, koncowka) && tekst.find("warning: ptrace: ") == std::string::npos &&
+               czytajRaz(terminal.master, tekst, koniec)) {
+        }
+        if (tekst.find("warning: ptrace: ") == std::string::npos)
+            return true;
+        powod = tekst;
+        return false;
+    }
+};
+
 // A continue that comes just as the pause is about to wait, once it has
 // looked at what the handlers noted, still ends the wait: gdb holds the probe
 // at the entry to poll, puts the terminal back in line mode, as a shell does
 // while a program is stopped, and delivers SIGCONT right there. The pause
 // takes the terminal out of line mode again and writes its prompt again.
-TEST_F(MemprobeNaTerminaluTest, AContinueJustBeforeTheWaitIsSeen)
+TEST_F(MemprobeGdbTest, AContinueJustBeforeTheWaitIsSeen)
 {
-    ASSERT_NO_FATAL_FAILURE(zapamietaj());
     const std::string nazwa = ptsname(terminal.master);
-    // The pretended free store is the probe's, not gdb's.
-    const std::string udawana = std::getenv("LD_PRELOAD");
-    unsetenv("LD_PRELOAD");
-    const std::vector<std::string> polecenie = {
-        GDB_PATH, "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex", "set environment LD_PRELOAD " + udawana,
-        "-ex", "tty " + nazwa, "-ex", "break poll", "-ex", "run", "-ex", "shell stty -F " + nazwa + " icanon echo isig",
-        "-ex", "delete", "-ex", "signal SIGCONT", MEMPROBE_PATH};
     const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    p.emplace(polecenie, pusty);
+    uruchomPodGdb({"break poll", "run", "shell stty -F " + nazwa + " icanon echo isig", "delete", "signal SIGCONT"},
+                  pusty);
     close(pusty);
-    setenv("LD_PRELOAD", udawana.c_str(), 1);
-    // On the terminal, the prompt and the prompt again; or, where gdb cannot
-    // trace, the warning it writes there.
     const std::string dwieZachety = naTerminalu(zacheta + ponownie);
-    std::string naEkranie;
-    const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!::konczySie(naEkranie, dwieZachety) && naEkranie.find("warning: ptrace: ") == std::string::npos &&
-           czytajRaz(terminal.master, naEkranie, koniec)) {
-    }
-    if (naEkranie.find("warning: ptrace: ") != std::string::npos)
-        GTEST_SKIP() << "gdb cannot trace the probe here:\n" << naEkranie;
-    ASSERT_TRUE(::konczySie(naEkranie, dwieZachety)) << "no prompt after the continue:\n"
-                                                    << naEkranie << "\ngdb:\n" << p->tekst;
+    std::string tekst;
+    std::string powod;
+    if (!naEkranie(dwieZachety, tekst, powod))
+        GTEST_SKIP() << "gdb cannot trace the probe here:\n" << powod;
+    ASSERT_TRUE(::konczySie(tekst, dwieZachety)) << "no prompt after the continue:\n" << tekst << "\ngdb:\n" << p->tekst;
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
     wpisz("k");
     konczySie();
+}
+
+// A terminal that hangs up just as the pause takes it out of line mode, where
+// the parent ignores SIGHUP, ends the pause: gdb holds the probe at that
+// change until the terminal has hung up.
+TEST_F(MemprobeGdbTest, AHangUpAsThePauseTakesTheTerminalEndsIt)
+{
+    int rura[2];
+    ASSERT_EQ(pipe2(rura, O_CLOEXEC), 0);
+    signal(SIGHUP, SIG_IGN);
+    // The hang-up sends SIGHUP and SIGCONT, which gdb passes on.
+    uruchomPodGdb({"handle SIGHUP nostop noprint pass", "handle SIGCONT nostop noprint pass", "break tcsetattr",
+                   "run", "shell echo held; read ready", "delete", "continue"},
+                  rura[0]);
+    signal(SIGHUP, SIG_DFL);
+    close(rura[0]);
+    std::string tekst;
+    std::string powod;
+    if (!naEkranie(naTerminalu(calyRaport), tekst, powod))
+        GTEST_SKIP() << "gdb cannot trace the probe here:\n" << powod;
+    ASSERT_TRUE(p->czytajDo("held\n", 20)) << "gdb did not hold the probe:\n" << p->tekst;
+    terminal.zamknijMaster();
+    ASSERT_EQ(write(rura[1], "\n", 1), 1);
+    close(rura[1]);
+    ASSERT_TRUE(p->czekaj(10)) << "still waiting after the hang-up:\n" << p->tekst;
+    EXPECT_NE(p->tekst.find("exited normally"), std::string::npos) << p->tekst;
 }
 #endif
 
