@@ -230,7 +230,7 @@ Czekanie Proces::przeczekaj(double sekundy)
     const std::optional<double> sekundyPo = sekundyDotad();
     if (przed && po)
         c.odczyty = po->odczyty - przed->odczyty;
-    else if (sekundyPrzed && sekundyPo)
+    if (sekundyPrzed && sekundyPo)
         c.sekundy = *sekundyPo - *sekundyPrzed;
     return c;
 }

@@ -19,8 +19,8 @@ struct Wywolania {
 
 // How a child spent a wait in which it should only have slept: the read calls
 // it made meanwhile, as the kernel counts them, a count that a busy machine
-// does not change; where the kernel keeps no such count, the processor
-// seconds it used meanwhile; neither where it keeps neither.
+// does not change; and the processor seconds it used meanwhile, which catch
+// a wait that spins without reading. Each where the kernel keeps it.
 struct Czekanie {
     bool zakonczony = false; // it ended instead
     std::optional<long long> odczyty;

@@ -60,9 +60,9 @@ class MemprobeNieblokujacyTest : public ::testing::TestWithParam<Klawiatura::Rod
 protected:
     // Starts the probe on the input and sees it wait at the pause without
     // spinning: one that spins makes thousands of read calls a second,
-    // however busy the machine. Where the kernel keeps no count of calls, the
-    // processor time used meanwhile tells: a spinning reader gets a good part
-    // of a core even beside two busy processes a core.
+    // however busy the machine, and one that spins in poll, without reading,
+    // gets a good part of a core even beside two busy processes a core: both
+    // are measured, each where the kernel keeps it.
     void SetUp() override
     {
         ASSERT_TRUE(klawiatura.otwarta());
@@ -70,12 +70,13 @@ protected:
         ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
         const Czekanie c = p->przeczekaj(1.5);
         ASSERT_FALSE(c.zakonczony) << "the pause ended with nothing typed";
-        if (c.odczyty)
+        if (c.odczyty) {
             EXPECT_LE(*c.odczyty, 2) << "read calls in a second and a half of waiting";
-        else if (c.sekundy)
+        }
+        if (c.sekundy) {
             EXPECT_LT(*c.sekundy, 0.1) << "processor seconds in a second and a half of waiting";
-        else
-            bezPomiaru = true;
+        }
+        bezPomiaru = !c.odczyty && !c.sekundy;
     }
 
     // Sees the probe end at once after the pause, with its whole report.
