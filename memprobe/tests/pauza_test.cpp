@@ -295,6 +295,21 @@ protected:
         return tcgetattr(terminal.slave, &po) == 0 && takieSameUstawienia(po, przed);
     }
 
+    // Sees the probe go on waiting at the pause, without spinning: a second
+    // and a half with no more than two read calls, and next to no processor
+    // time, each where the kernel keeps it.
+    void czekaBezWirowania()
+    {
+        const Czekanie c = p->przeczekaj(1.5);
+        ASSERT_FALSE(c.zakonczony) << "the pause ended";
+        if (c.odczyty) {
+            EXPECT_LE(*c.odczyty, 2) << "read calls in a second and a half of waiting";
+        }
+        if (c.sekundy) {
+            EXPECT_LT(*c.sekundy, 0.1) << "processor seconds in a second and a half of waiting";
+        }
+    }
+
     // Sees the probe end by itself with status 0, the terminal as it was.
     void konczySie()
     {
@@ -678,7 +693,7 @@ TEST_P(MemprobeWznowienieTest, WritesThePromptAgainAfterEachStop)
     zatrzymajIWznow();
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
     ASSERT_TRUE(p->czytajDo(zacheta + ponownie, 10)) << "no prompt after the continue:\n" << p->tekst;
-    EXPECT_FALSE(p->czekaj(0.3)) << "the continue ended the pause";
+    czekaBezWirowania();
 
     p->wznow();
     EXPECT_FALSE(p->czytajDo(zacheta + ponownie + ponownie, 0.5)) << "written after a continue that changed nothing";
