@@ -420,11 +420,8 @@ bool otworzBudzik()
 
 void zamknijBudzik()
 {
-    for (int& koniec : budzik) {
-        if (koniec >= 0)
-            close(koniec);
-        koniec = -1;
-    }
+    close(budzik[0]);
+    close(budzik[1]);
 }
 
 // On a terminal, takes one whole key as it is pressed: no line editing, no
