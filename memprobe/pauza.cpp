@@ -275,14 +275,13 @@ struct Wyjscie {
 // only once a write has found none. An output that fails takes no prompt.
 bool wypiszCzesc(Wyjscie& w)
 {
-    std::size_t wyslane;
-    const Zapis z = wyslij(w.tekst, std::strlen(w.tekst), wyslane);
+    std::size_t dlugosc = std::strlen(w.tekst);
+    const Zapis z = wyslij(w.tekst, dlugosc);
     if (z == Zapis::blad) {
         w = Wyjscie{};
         return true;
     }
-    w.tekst += wyslane;
-    if (*w.tekst == '\0') {
+    if (dlugosc == 0) {
         w.tekst = w.ponownie ? ponownie : nullptr;
         w.ponownie = false;
     }

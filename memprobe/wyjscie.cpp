@@ -21,12 +21,12 @@ void wypisz(const char* tekst)
 #include <poll.h>
 #include <unistd.h>
 
-Zapis wyslij(const char* tekst, std::size_t dlugosc, std::size_t& wyslane)
+Zapis wyslij(const char*& tekst, std::size_t& dlugosc)
 {
-    wyslane = 0;
     const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
     if (n > 0) {
-        wyslane = static_cast<std::size_t>(n);
+        tekst += n;
+        dlugosc -= static_cast<std::size_t>(n);
         return Zapis::wyslano;
     }
     if (n < 0 && errno == EINTR)
@@ -43,12 +43,9 @@ void wypisz(const char* tekst)
 {
     std::size_t dlugosc = std::strlen(tekst);
     while (dlugosc > 0) {
-        std::size_t wyslane;
-        const Zapis z = wyslij(tekst, dlugosc, wyslane);
+        const Zapis z = wyslij(tekst, dlugosc);
         if (z == Zapis::blad)
             return;
-        tekst += wyslane;
-        dlugosc -= wyslane;
         pollfd p{STDOUT_FILENO, POLLOUT, 0};
         if (z == Zapis::nieTeraz && poll(&p, 1, -1) < 0 && errno != EINTR)
             return;

@@ -18,9 +18,9 @@ void wypisz(const char* tekst);
 enum class Zapis { wyslano, nieTeraz, blad };
 
 // Sends as much of the dlugosc bytes at tekst as the output takes in one
-// write call; wyslane is how many it took. The pause's prompt goes so, with
-// its own wait in between.
-Zapis wyslij(const char* tekst, std::size_t dlugosc, std::size_t& wyslane);
+// write call, and moves tekst and dlugosc past what it took. The pause's
+// prompt goes so, with its own wait in between.
+Zapis wyslij(const char*& tekst, std::size_t& dlugosc);
 
 #endif
 

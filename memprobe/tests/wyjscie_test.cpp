@@ -1,6 +1,6 @@
-// wypisz's write loop on writes that do not take the whole text at once. It
-// calls the test program's own write (podmieniony_write.h), which answers as
-// each case says.
+// wypisz's write loop, and wyslij's one call in it, on writes that do not
+// take the whole text at once. It calls the test program's own write
+// (podmieniony_write.h), which answers as each case says.
 #include "podmieniony_write.h"
 #include "wyjscie.h"
 
@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, WyjscieTest, ::testing::Values(
               {"NIE UDALO SIE: 1300 MB\n", "NIE UDALO SIE: 1300 MB\n", "NIE UDALO SIE: 1300 MB\n"}},
     // A part written, as when a signal comes in the middle: the rest follows.
     Przypadek{"Partial", {{4, 0}, {11, 0}}, {"NIE UDALO SIE: 1300 MB\n", "UDALO SIE: 1300 MB\n", "1300 MB\n"}},
+    Przypadek{"PartialOfOneByte", {{1, 0}}, {"NIE UDALO SIE: 1300 MB\n", "IE UDALO SIE: 1300 MB\n"}},
     Przypadek{"PartialThenInterrupted", {{15, 0}, {-1, EINTR}},
               {"NIE UDALO SIE: 1300 MB\n", "1300 MB\n", "1300 MB\n"}},
     // An output that cannot take anything yet is waited for (standard output
@@ -41,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, WyjscieTest, ::testing::Values(
     Przypadek{"PartialThenNothing", {{4, 0}, {0, 0}}, {"NIE UDALO SIE: 1300 MB\n", "UDALO SIE: 1300 MB\n"}},
     // errno still holds EINTR from before: it is not this call's failure.
     Przypadek{"NothingWrittenWithEintrLeftOver", {{0, EINTR}}, {"NIE UDALO SIE: 1300 MB\n"}},
+    Przypadek{"NothingWrittenWithEagainLeftOver", {{0, EAGAIN}}, {"NIE UDALO SIE: 1300 MB\n"}},
     Przypadek{"Failed", {{-1, ENOSPC}}, {"NIE UDALO SIE: 1300 MB\n"}},
     Przypadek{"Closed", {{-1, EBADF}}, {"NIE UDALO SIE: 1300 MB\n"}}),
     [](const ::testing::TestParamInfo<Przypadek>& info) { return std::string(info.param.nazwa); });
