@@ -1227,6 +1227,30 @@ TEST_F(MemprobeGdbTest, AHangUpAsThePauseTakesTheTerminalEndsIt)
 }
 #endif
 
+// A second stop, while the prompt written again after the first still waits
+// for room, takes the terminal out of line mode again too, and writes the
+// prompt a third time; one unechoed key then ends the pause.
+TEST_F(MemprobeNaTerminaluTest, ASecondStopWhileThePromptWaitsForRoom)
+{
+    const UdawanaPamiec doRaportu("1200");
+    PelnaRura rura(raport(1200).size() + std::strlen(zacheta));
+    ASSERT_TRUE(rura.otwarta());
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    p.emplace(MEMPROBE_PATH, terminal.slave, rura.zapis);
+    rura.zamknijZapis();
+    ASSERT_TRUE(rura.zapelniona(10)) << "the prompt did not come";
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
+        ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+        p->wznow();
+        ASSERT_TRUE(surowy()) << "the terminal stayed in line mode after stop " << i + 1;
+    }
+    wpisz("k");
+    EXPECT_EQ(rura.odczytaj(), raport(1200) + zacheta + ponownie + ponownie + "\n");
+    konczySie();
+    EXPECT_EQ(echo(), "") << "the key was echoed";
+}
+
 // Stopped and let go on while the prompt still waits for room on a full
 // output, the pause takes the terminal out of line mode again at once, and
 // the prompt arrives once there is room, then again on a line of its own, as
