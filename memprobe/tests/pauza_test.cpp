@@ -35,6 +35,25 @@ const std::string calyRaport = raport(2000);
 // What the pause writes when the program goes on after a stop.
 const std::string ponownie = "\n" + std::string(zacheta);
 
+// Sees the probe go on waiting at the pause, without spinning: a second and a
+// half with no more than two read calls, and next to no processor time, each
+// where the kernel keeps it. `bezPomiaru`, if given, says whether the kernel
+// kept neither.
+void czekaBezWirowania(Proces& p, bool* bezPomiaru = nullptr)
+{
+    const Czekanie c = p.przeczekaj(1.5);
+    ASSERT_FALSE(c.zakonczony) << "the pause ended with nothing typed";
+    if (c.odczyty) {
+        EXPECT_LE(*c.odczyty, 2) << "read calls in a second and a half of waiting";
+    }
+    if (c.sekundy) {
+        EXPECT_LT(*c.sekundy, 0.1) << "processor seconds in a second and a half of waiting";
+    }
+    if (bezPomiaru) {
+        *bezPomiaru = !c.odczyty && !c.sekundy;
+    }
+}
+
 // With standard input on a pipe, the pause lasts until one byte arrives.
 TEST(MemprobePauseTest, WaitsForOneByteOnAPipe)
 {
@@ -68,15 +87,7 @@ protected:
         ASSERT_TRUE(klawiatura.otwarta());
         p.emplace(MEMPROBE_PATH, klawiatura.wejscie);
         ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
-        const Czekanie c = p->przeczekaj(1.5);
-        ASSERT_FALSE(c.zakonczony) << "the pause ended with nothing typed";
-        if (c.odczyty) {
-            EXPECT_LE(*c.odczyty, 2) << "read calls in a second and a half of waiting";
-        }
-        if (c.sekundy) {
-            EXPECT_LT(*c.sekundy, 0.1) << "processor seconds in a second and a half of waiting";
-        }
-        bezPomiaru = !c.odczyty && !c.sekundy;
+        ASSERT_NO_FATAL_FAILURE(czekaBezWirowania(*p, &bezPomiaru));
     }
 
     // Sees the probe end at once after the pause, with its whole report.
@@ -293,21 +304,6 @@ protected:
     {
         termios po;
         return tcgetattr(terminal.slave, &po) == 0 && takieSameUstawienia(po, przed);
-    }
-
-    // Sees the probe go on waiting at the pause, without spinning: a second
-    // and a half with no more than two read calls, and next to no processor
-    // time, each where the kernel keeps it.
-    void czekaBezWirowania()
-    {
-        const Czekanie c = p->przeczekaj(1.5);
-        ASSERT_FALSE(c.zakonczony) << "the pause ended";
-        if (c.odczyty) {
-            EXPECT_LE(*c.odczyty, 2) << "read calls in a second and a half of waiting";
-        }
-        if (c.sekundy) {
-            EXPECT_LT(*c.sekundy, 0.1) << "processor seconds in a second and a half of waiting";
-        }
     }
 
     // Sees the probe end by itself with status 0, the terminal as it was.
@@ -693,7 +689,7 @@ TEST_P(MemprobeWznowienieTest, WritesThePromptAgainAfterEachStop)
     zatrzymajIWznow();
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
     ASSERT_TRUE(p->czytajDo(zacheta + ponownie, 10)) << "no prompt after the continue:\n" << p->tekst;
-    czekaBezWirowania();
+    ASSERT_NO_FATAL_FAILURE(czekaBezWirowania(*p));
 
     p->wznow();
     EXPECT_FALSE(p->czytajDo(zacheta + ponownie + ponownie, 0.5)) << "written after a continue that changed nothing";
