@@ -1012,6 +1012,45 @@ TEST_F(MemprobeNaTerminaluTest, StartedInTheBackground)
     EXPECT_EQ(reszta(), "") << "left for the next reader";
 }
 
+// A bg that comes just as the pause takes the terminal, after it found its
+// group in the foreground (odebrany_terminal.cpp), stops it in that change,
+// which is then interrupted: fg still brings the pause, its prompt and one
+// whole key, with the terminal as it was. So too on a terminal that a parent
+// left out of line mode already, where the settings alone do not show that
+// the change was not made.
+class MemprobeOdebranyTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemprobeOdebranyTest, MovedToTheBackgroundAsItTakesTheTerminal)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    if (GetParam()) {
+        przed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        przed.c_cc[VMIN] = 1;
+        przed.c_cc[VTIME] = 0;
+        ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+    }
+    const std::string byly = std::getenv("LD_PRELOAD");
+    setenv("LD_PRELOAD", (byly + " " ODEBRANY_TERMINAL_PATH).c_str(), 1);
+    s.emplace(MEMPROBE_PATH, terminal);
+    setenv("LD_PRELOAD", byly.c_str(), 1);
+    ASSERT_TRUE(s->uruchomiona());
+    ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
+    EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("\x1b[A");
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+    EXPECT_EQ(reszta(), "") << "left for the next reader";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MemprobeOdebranyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OutOfLineMode" : "InLineMode");
+                         });
+
 // Where the parent ignores SIGTTOU, the terminal lets a program change it
 // from the background: the pause still leaves it alone there, and waits for
 // fg.
