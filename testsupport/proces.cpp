@@ -220,6 +220,12 @@ void Proces::wyslij(int sygnal)
         kill(pid, sygnal);
 }
 
+bool Proces::ograniczPliki(rlim_t ile)
+{
+    const rlimit granica{ile, ile};
+    return !zakonczony && prlimit(pid, RLIMIT_NOFILE, &granica, nullptr) == 0;
+}
+
 Czekanie Proces::przeczekaj(double sekundy)
 {
     const std::optional<Wywolania> przed = wywolania();

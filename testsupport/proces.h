@@ -78,6 +78,9 @@ public:
     void wznow();
     // Sends the child sygnal, as kill does from another terminal.
     void wyslij(int sygnal);
+    // Sets the child's limit of open files to ile, as prlimit does from
+    // outside; false if it could not.
+    bool ograniczPliki(rlim_t ile);
     // Waits sekundy for a child that should sleep meanwhile, and tells how
     // it spent them.
     Czekanie przeczekaj(double sekundy);

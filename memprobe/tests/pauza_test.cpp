@@ -767,6 +767,18 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpInTheMiddleOfAKeyEndsIt)
     EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
 }
 
+// A wait that can no longer be made ends the pause at its next wake, rather
+// than spinning: here the limit of open files, lowered from outside
+// (prlimit), is below the three descriptors the pause waits on.
+TEST_F(MemprobeNaTerminaluTest, AWaitThatFailsEndsThePause)
+{
+    uruchom();
+    ASSERT_TRUE(p->ograniczPliki(1)) << strerror(errno);
+    p->wznow();
+    konczySie();
+    EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
+}
+
 // With the terminal's output stopped and another program's line waiting for
 // it, a signal still ends the program at once, the terminal as it was.
 TEST_F(MemprobeNaTerminaluTest, ASignalWhileTheOutputIsStopped)
