@@ -772,7 +772,16 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpInTheMiddleOfAKeyEndsIt)
 // (prlimit), is below the three descriptors the pause waits on.
 TEST_F(MemprobeNaTerminaluTest, AWaitThatFailsEndsThePause)
 {
+    // The sanitizer's leak check, at the end, opens files, which the limit
+    // leaves none of.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string byly = sanitizer != nullptr ? sanitizer : "";
+    setenv("ASAN_OPTIONS", (byly + ":detect_leaks=0").c_str(), 1);
     uruchom();
+    if (sanitizer != nullptr)
+        setenv("ASAN_OPTIONS", byly.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     ASSERT_TRUE(p->ograniczPliki(1)) << strerror(errno);
     p->wznow();
     konczySie();
