@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -46,5 +49,21 @@ INSTANTIATE_TEST_SUITE_P(Writes, WyjscieTest, ::testing::Values(
     Przypadek{"Failed", {{-1, ENOSPC}}, {"NIE UDALO SIE: 1300 MB\n"}},
     Przypadek{"Closed", {{-1, EBADF}}, {"NIE UDALO SIE: 1300 MB\n"}}),
     [](const ::testing::TestParamInfo<Przypadek>& info) { return std::string(info.param.nazwa); });
+
+// An output that cannot take anything yet, where the wait for it fails too,
+// as when the limit of open files, lowered from outside, is below the one
+// descriptor it waits on: the line is dropped, not tried again without end.
+TEST(WyjscieCzekanieTest, DropsTheLineWhenTheWaitFails)
+{
+    PodmienionyWrite::przygotuj({"NotYetAndNoWait", {{-1, EAGAIN}}, {}});
+    rlimit bylo;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &bylo), 0);
+    rlimit zadnego = bylo;
+    zadnego.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &zadnego), 0);
+    wypisz("NIE UDALO SIE: 1300 MB\n");
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &bylo), 0);
+    EXPECT_EQ(PodmienionyWrite::wywolania, std::vector<std::string>{"NIE UDALO SIE: 1300 MB\n"});
+}
 
 } // namespace
