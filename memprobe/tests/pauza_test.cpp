@@ -1091,6 +1091,24 @@ TEST_F(MemprobeNaTerminaluTest, StartedInTheBackgroundWithSigttouIgnored)
     konczySieWSesji();
 }
 
+// Where the terminal's foreground group lies outside the program's pid
+// namespace (w_przestrzeni.cpp), the program, in a group of its own, is not
+// in the foreground, and its pause leaves the terminal alone, also where
+// SIGTTOU is ignored.
+TEST_F(MemprobeNaTerminaluTest, InTheBackgroundOfAnotherPidNamespace)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    signal(SIGTTOU, SIG_IGN);
+    s.emplace(W_PRZESTRZENI_PATH, terminal, true);
+    signal(SIGTTOU, SIG_DFL);
+    ASSERT_TRUE(s->uruchomiona());
+    if (!s->czytajDo(calyRaport, 10) && s->tekst.rfind("Not checked: ", 0) == 0)
+        GTEST_SKIP() << s->tekst;
+    EXPECT_FALSE(s->czytajDo(calyRaport + zacheta, 0.5)) << "written in the background";
+    EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
+}
+
 // A key typed once another group has the terminal stops the program when it
 // reads (SIGTTIN), and fg brings it back after the shell put line mode back.
 // Where SIGTTIN is ignored, that read fails instead, and ends the pause.
