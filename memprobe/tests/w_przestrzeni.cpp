@@ -8,6 +8,7 @@
 // namespace can be made, it says so and ends with status 77, which the tests
 // take for a skip.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
