@@ -29,7 +29,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${GDB} -nx -batch ${com
 
 string(FIND "${output}" "${marker}" called)
 if(NOT called EQUAL -1)
-    message(FATAL_ERROR "${PROGRAM} called ${FUNCTION}:\n${output}")
+    # The function's name first: CMake wraps a long line, as of a long path.
+    message(FATAL_ERROR "${FUNCTION} was called, by ${PROGRAM}:\n${output}")
 endif()
 if(NOT output MATCHES "(^|\n)Dprintf 1 at ")
     message(FATAL_ERROR "gdb set no breakpoint on ${FUNCTION} in ${PROGRAM}:\n${output}")
