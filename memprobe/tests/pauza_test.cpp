@@ -347,6 +347,20 @@ protected:
         EXPECT_EQ(echo(), "") << "echoed";
     }
 
+    // After a stop that came before the pause wrote its prompt, fg brings the
+    // pause: the prompt, the terminal out of line mode, and one whole key
+    // ends it, with the terminal as it was and nothing left for the shell.
+    void fgBierzeCalyKlawisz()
+    {
+        ASSERT_TRUE(s->fg());
+        ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
+        ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+        wpisz("\x1b[A");
+        konczySieWSesji();
+        EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+        EXPECT_EQ(reszta(), "") << "left for the next reader";
+    }
+
     // Ctrl-S stops the terminal's output, and another program's line waits
     // for it in a write of its own, until puscWyjscie lets it go on with
     // Ctrl-Q. A change of the settings that waited for the output to drain
@@ -1024,13 +1038,7 @@ TEST_F(MemprobeNaTerminaluTest, StartedInTheBackground)
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
     EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
     ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
-    ASSERT_TRUE(s->fg());
-    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("\x1b[A");
-    konczySieWSesji();
-    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
-    EXPECT_EQ(reszta(), "") << "left for the next reader";
+    fgBierzeCalyKlawisz();
 }
 
 // A bg that comes just as the pause takes the terminal, after it found its
@@ -1058,13 +1066,7 @@ TEST_P(MemprobeOdebranyTest, MovedToTheBackgroundAsItTakesTheTerminal)
     ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
     EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
-    ASSERT_TRUE(s->fg());
-    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("\x1b[A");
-    konczySieWSesji();
-    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
-    EXPECT_EQ(reszta(), "") << "left for the next reader";
+    fgBierzeCalyKlawisz();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, MemprobeOdebranyTest, ::testing::Bool(),
