@@ -90,6 +90,27 @@ std::optional<Wywolania> wywolaniaProcesu(pid_t pid)
     return w;
 }
 
+std::optional<double> sekundyProcesu(pid_t pid)
+{
+    std::ifstream plik("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(plik, stat);
+    // The name in parentheses may hold spaces; utime and stime are the 12th
+    // and 13th fields after it, in clock ticks.
+    const std::string::size_type nawias = stat.rfind(')');
+    if (nawias == std::string::npos)
+        return std::nullopt;
+    std::istringstream pola(stat.substr(nawias + 1));
+    std::string pominiete;
+    for (int i = 0; i < 11; ++i)
+        pola >> pominiete;
+    long long utime;
+    long long stime;
+    if (!(pola >> utime >> stime))
+        return std::nullopt;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 Proces::Proces(const char* program, int wejscie, rlim_t limit)
 {
     int zapis;
@@ -109,6 +130,11 @@ Proces::Proces(const char* program, int wejscie, int wyjscie)
 Proces::Proces(const char* program, const Terminal& terminal) : odczyt(terminal.master)
 {
     uruchom(program, terminal.slave, terminal.slave, terminal.slave, 0);
+}
+
+Proces::Proces(const char* program, int wejscie, const Terminal& wyjscie) : odczyt(wyjscie.master)
+{
+    uruchom(program, wejscie, wyjscie.slave, wyjscie.slave, 0);
 }
 
 Proces::Proces(const std::vector<std::string>& polecenie, int wejscie)
@@ -245,23 +271,7 @@ std::optional<double> Proces::sekundyDotad() const
 {
     if (zakonczony)
         return std::nullopt;
-    std::ifstream plik("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(plik, stat);
-    // The name in parentheses may hold spaces; utime and stime are the 12th
-    // and 13th fields after it, in clock ticks.
-    const std::string::size_type nawias = stat.rfind(')');
-    if (nawias == std::string::npos)
-        return std::nullopt;
-    std::istringstream pola(stat.substr(nawias + 1));
-    std::string pominiete;
-    for (int i = 0; i < 11; ++i)
-        pola >> pominiete;
-    long long utime;
-    long long stime;
-    if (!(pola >> utime >> stime))
-        return std::nullopt;
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return sekundyProcesu(pid);
 }
 
 bool Proces::zbierz(int opcje, int& stan)

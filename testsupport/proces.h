@@ -42,6 +42,9 @@ void doczytaj(int plik, std::string& tekst);
 // The read and write calls that process pid has made so far, as the kernel
 // counts them (/proc/PID/io); none where the kernel keeps no such count.
 std::optional<Wywolania> wywolaniaProcesu(pid_t pid);
+// The processor seconds that process pid has used so far (/proc/PID/stat);
+// none where the kernel does not say.
+std::optional<double> sekundyProcesu(pid_t pid);
 
 // A program under test, run as a child process. Its standard output and
 // standard error go to one place, so anything on standard error shows up in
@@ -57,6 +60,9 @@ public:
     // Standard input and output are the terminal; czytajDo reads the output
     // from its master end.
     Proces(const char* program, const Terminal& terminal);
+    // Standard input is wejscie, and standard output and standard error go to
+    // the terminal wyjscie, which czytajDo reads at its master end.
+    Proces(const char* program, int wejscie, const Terminal& wyjscie);
     // Runs polecenie, a program and its arguments; standard input is wejscie,
     // and the output goes to a pipe that czytajDo reads.
     Proces(const std::vector<std::string>& polecenie, int wejscie);

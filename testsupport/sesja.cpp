@@ -41,8 +41,8 @@ void zamknijInne(std::initializer_list<int> zostaw)
 
 // The leader's part, in the child: it never returns. The commands are one
 // byte each, answered with one byte, 1 if done.
-[[noreturn]] void prowadz(const char* program, int terminal, bool wTle, int polecenia, int odpowiedzi, int zmiany,
-                          int wyjscie, int bledy)
+[[noreturn]] void prowadz(char* const* argumenty, int terminal, Sesja::Start start, int polecenia, int odpowiedzi,
+                          int zmiany, int wyjscie, int bledy)
 {
     zamknijInne({terminal, polecenia, odpowiedzi, zmiany, wyjscie, bledy});
     if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0)
@@ -52,15 +52,25 @@ void zamknijInne(std::initializer_list<int> zostaw)
     struct sigaction ttou;
     sigaction(SIGTTOU, nullptr, &ttou);
     signal(SIGTTOU, SIG_IGN);
+    const bool wTle = start != Sesja::Start::pierwszyPlan;
     const pid_t p = fork();
     if (p == 0) {
         setpgid(0, 0);
         if (!wTle)
             tcsetpgrp(terminal, getpid());
         sigaction(SIGTTOU, &ttou, nullptr);
+        if (start == Sesja::Start::osierocony) {
+            const pid_t rodzic = getpid();
+            const pid_t wnuk = fork();
+            if (wnuk != 0)
+                _exit(wnuk > 0 && write(odpowiedzi, &wnuk, sizeof wnuk) == sizeof wnuk ? 0 : 126);
+            // The program starts once its group is orphaned.
+            while (getppid() == rodzic)
+                usleep(1000);
+        }
         if (dup2(terminal, STDIN_FILENO) >= 0 && dup2(wyjscie, STDOUT_FILENO) >= 0 &&
             dup2(bledy, STDERR_FILENO) >= 0)
-            execl(program, program, static_cast<char*>(nullptr));
+            execv(argumenty[0], argumenty);
         _exit(127);
     }
     if (p < 0)
@@ -69,12 +79,12 @@ void zamknijInne(std::initializer_list<int> zostaw)
     setpgid(p, p);
     if (!wTle)
         tcsetpgrp(terminal, p);
-    close(wyjscie);
-    if (bledy != wyjscie)
-        close(bledy);
-    if (write(odpowiedzi, &p, sizeof p) != sizeof p)
+    close(bledy);
+    bool skonczyl = start == Sesja::Start::osierocony;
+    if (skonczyl)
+        waitpid(p, nullptr, 0);
+    else if (write(odpowiedzi, &p, sizeof p) != sizeof p)
         _exit(126);
-    bool skonczyl = false;
     for (;;) {
         pollfd f{polecenia, POLLIN, 0};
         poll(&f, 1, 10);
@@ -88,13 +98,16 @@ void zamknijInne(std::initializer_list<int> zostaw)
             continue;
         char co;
         if (read(polecenia, &co, 1) != 1) {
-            kill(p, SIGKILL);
+            kill(-p, SIGKILL);
             waitpid(p, nullptr, 0);
             _exit(0);
         }
+        // The program's group is p's, also once p has ended.
         bool zrobione = false;
         if (co == 'f')
             zrobione = tcsetpgrp(terminal, p) == 0 && kill(-p, SIGCONT) == 0;
+        else if (co == 'd')
+            zrobione = tcsetpgrp(terminal, p) == 0;
         else if (co == 'b')
             zrobione = kill(-p, SIGCONT) == 0;
         else if (co == 'p')
@@ -128,27 +141,33 @@ bool odbierz(int plik, void* dane, std::size_t rozmiar, double sekundy)
 
 } // namespace
 
-Sesja::Sesja(const char* sciezka, const Terminal& terminal, bool wTle, int wyjscieProgramu)
+Sesja::Sesja(const std::vector<std::string>& polecenie, const Terminal& terminal, const Terminal& ekran,
+             Start start)
+    : wyjscie(ekran.master)
 {
+    std::vector<char*> argumenty;
+    for (const std::string& a : polecenie)
+        argumenty.push_back(const_cast<char*>(a.c_str()));
+    argumenty.push_back(nullptr);
     int p[2];
     int o[2];
     int z[2];
-    int w[2];
-    if (pipe2(p, O_CLOEXEC) != 0 || pipe2(o, O_CLOEXEC) != 0 || pipe2(z, O_CLOEXEC) != 0 || pipe2(w, O_CLOEXEC) != 0)
+    int b[2];
+    if (pipe2(p, O_CLOEXEC) != 0 || pipe2(o, O_CLOEXEC) != 0 || pipe2(z, O_CLOEXEC) != 0 || pipe2(b, O_CLOEXEC) != 0)
         std::abort();
     lider = fork();
     if (lider == 0)
-        prowadz(sciezka, terminal.slave, wTle, p[0], o[1], z[1], wyjscieProgramu >= 0 ? wyjscieProgramu : w[1], w[1]);
+        prowadz(argumenty.data(), terminal.slave, start, p[0], o[1], z[1], ekran.slave, b[1]);
     if (lider < 0)
         std::abort();
     close(p[0]);
     close(o[1]);
     close(z[1]);
-    close(w[1]);
+    close(b[1]);
     polecenia = p[1];
     odpowiedzi = o[0];
     zmiany = z[0];
-    wyjscie = w[0];
+    bledy = b[0];
     if (!odbierz(odpowiedzi, &program, sizeof program, 10))
         program = -1;
 }
@@ -161,7 +180,7 @@ Sesja::~Sesja()
     waitpid(lider, nullptr, 0);
     close(odpowiedzi);
     close(zmiany);
-    close(wyjscie);
+    close(bledy);
 }
 
 bool Sesja::uruchomiona() const { return program > 0; }
@@ -173,6 +192,8 @@ bool Sesja::polecenie(char co)
 }
 
 bool Sesja::fg() { return polecenie('f'); }
+
+bool Sesja::dajTerminal() { return polecenie('d'); }
 
 bool Sesja::bg() { return polecenie('b'); }
 
@@ -196,7 +217,28 @@ std::optional<int> Sesja::zmiana(double sekundy)
     return stan;
 }
 
+bool Sesja::zakonczona(double sekundy)
+{
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                               std::chrono::duration<double>(sekundy));
+    for (;;) {
+        const auto zostalo =
+            std::chrono::duration_cast<std::chrono::milliseconds>(koniec - std::chrono::steady_clock::now()).count();
+        pollfd p{bledy, POLLIN, 0};
+        if (zostalo <= 0 || poll(&p, 1, static_cast<int>(zostalo)) <= 0)
+            return false;
+        char bufor[256];
+        if (read(bledy, bufor, sizeof bufor) <= 0) {
+            zakonczony = true;
+            doczytaj(wyjscie, tekst);
+            return true;
+        }
+    }
+}
+
 bool Sesja::czytajDo(const std::string& koncowka, double sekundy)
 {
     return ::czytajDo(wyjscie, tekst, koncowka, sekundy);
 }
+
+void Sesja::zamknijOdczyt() { wyjscie = -1; }

@@ -31,6 +31,17 @@ bool wstrzymany(int terminal)
     return false;
 }
 
+bool tylkoWyjscie(const Terminal& terminal, bool nieblokujacy)
+{
+    termios t;
+    if (!terminal.otwarty() || tcgetattr(terminal.slave, &t) != 0)
+        return false;
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    const int flagi = fcntl(terminal.slave, F_GETFL);
+    return tcsetattr(terminal.slave, TCSANOW, &t) == 0 && flagi >= 0 &&
+           (!nieblokujacy || fcntl(terminal.slave, F_SETFL, flagi | O_NONBLOCK) == 0);
+}
+
 Terminal::Terminal(bool otworz)
 {
     if (!otworz)

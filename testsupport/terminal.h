@@ -16,6 +16,15 @@ bool takieSameUstawienia(const termios& a, const termios& b);
 // this waits up to ten seconds for it.
 bool wstrzymany(int terminal);
 
+class Terminal;
+
+// Sets a terminal for a program's output alone, which the test reads at its
+// master end: every byte passes as written, no line end turned into CR LF.
+// With nieblokujacy its slave end, which the program shares, is left
+// non-blocking, so that once its output is stopped (tcflow) a write answers
+// "not yet" rather than waiting.
+bool tylkoWyjscie(const Terminal& terminal, bool nieblokujacy = false);
+
 // A pseudo-terminal: a program is given the slave end as its terminal and the
 // test types and reads at the master end.
 class Terminal {
