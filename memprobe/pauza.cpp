@@ -37,6 +37,14 @@ const char* const zacheta = ponownie + 1;
 // apart.
 const int odstepKlawisza = 200;
 
+// How often, in milliseconds, the pause looks again whether it may take the
+// terminal while it waits in the background and cannot stop itself there:
+// where its parent ignores SIGTTOU, in an orphaned group, or as the first
+// process of a pid namespace. A shell's fg of a job that runs sends it no
+// continue, and a terminal that hangs up sends a program outside its
+// foreground no signal.
+const int odstepTla = 100;
+
 // Whether a read or write that failed should be made again: it was
 // interrupted, or a descriptor left non-blocking, by a parent or by an
 // earlier program on the same terminal, answered "not yet". The flags, which
@@ -46,19 +54,22 @@ bool ponow()
     return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
-// Reads one byte of standard input, waiting in poll until there is one;
-// false at the end of input or on an error.
-bool czytajBajt(unsigned char& c)
+// Waits for a key without touching the terminal's settings, and ends at the
+// end of input or on an error. On a terminal, what one read gives goes: a
+// whole line in line mode, so that nothing of it is left for the shell to
+// run. Elsewhere one byte, and the rest is left for the next reader. The
+// wait is in poll, since a terminal left with MIN 0 gives nothing at once
+// without being at its end.
+void czytajKlawisz()
 {
+    char bufor[4096]; // the longest line a terminal in line mode gives
+    const std::size_t ile = isatty(STDIN_FILENO) ? sizeof bufor : 1;
     for (;;) {
-        const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n > 0)
-            return true;
-        if (n == 0 || !ponow())
-            return false;
         pollfd p{STDIN_FILENO, POLLIN, 0};
         if (poll(&p, 1, -1) < 0 && errno != EINTR)
-            return false;
+            return;
+        if (read(STDIN_FILENO, bufor, ile) >= 0 || !ponow())
+            return;
     }
 }
 
@@ -119,13 +130,13 @@ termios surowy;
 // Set while the terminal has the pause's settings, from just before they are
 // set until just after the old ones are put back.
 volatile sig_atomic_t wziety = 0;
-// A stop (SIGTSTP) or a continue (SIGCONT) that the pause's loop has not yet
-// seen.
+// A stop (the signal that asked for it: SIGTSTP, SIGTTIN or SIGTTOU) or a
+// continue (SIGCONT) that the pause's loop has not yet seen.
 volatile sig_atomic_t zatrzymanie = 0;
 volatile sig_atomic_t wznowienie = 0;
-// A pipe of the pause's own, written by the handlers of those two and polled
-// by the loop beside the input: one that comes just before the loop waits
-// ends the wait too.
+// A pipe of the pause's own, written by the handlers of those and polled by
+// the loop beside the input: one that comes just before the loop waits ends
+// the wait too.
 int budzik[2] = {-1, -1};
 
 // Every signal's action before the pause.
@@ -147,21 +158,27 @@ void przedKoncem(int sygnal)
 void zanotuj(int sygnal)
 {
     const int blad = errno;
-    if (sygnal == SIGTSTP)
-        zatrzymanie = 1;
-    else
+    if (sygnal == SIGCONT)
         wznowienie = 1;
+    else
+        zatrzymanie = sygnal;
     // A full pipe wakes the loop already.
     if (write(budzik[1], "", 1) < 0) {
     }
     errno = blad;
 }
 
+// The signals that stop a program and that it may catch: from outside
+// (kill -TSTP, -TTIN, -TTOU), or from the terminal when the program reads or
+// changes it from the background.
+bool zatrzymuje(int sygnal)
+{
+    return sygnal == SIGTSTP || sygnal == SIGTTIN || sygnal == SIGTTOU;
+}
+
 // Whether the default action of the signal ends the program. The others are
-// the signals of job control, which the pause takes in its loop (SIGTSTP,
-// SIGCONT) or leaves to the terminal, which stops a program that reads or
-// changes it from the background (SIGTTIN, SIGTTOU); those ignored by
-// default; and the two that no program can catch.
+// the signals of job control, which the pause takes in its loop; those
+// ignored by default; and the two that no program can catch.
 bool konczy(int sygnal)
 {
     switch (sygnal) {
@@ -193,13 +210,15 @@ void ustaw(int sygnal, void (*obsluga)(int), int flagi)
 // stop and a continue go to the loop. A signal that the parent set to be
 // ignored stays ignored, and one that it blocked stays blocked. No handler
 // asks for interrupted calls to be made again: a stop or a continue ends any
-// wait, so that the loop sees it.
+// wait, so that the loop sees it, and a change of the terminal that the
+// terminal refuses from the background fails rather than being made again
+// without end where the stop cannot happen.
 void ustawObsluge()
 {
     for (int s = 1; s < NSIG; ++s) {
         if (sigaction(s, nullptr, &dawne[s]) != 0 || dawne[s].sa_handler == SIG_IGN)
             continue;
-        if (s == SIGTSTP || s == SIGCONT)
+        if (zatrzymuje(s) || s == SIGCONT)
             ustaw(s, zanotuj, 0);
         else if (konczy(s))
             ustaw(s, przedKoncem, SA_RESETHAND);
@@ -228,18 +247,20 @@ void oddaj(int kiedy)
     sigprocmask(SIG_SETMASK, &zwykle, nullptr);
 }
 
-// Stopped from outside (kill -TSTP), the pause gives the terminal back, as
-// careful full-screen programs do, then stops by the default action, so that
-// the shell sees it stopped. It goes on from here when continued.
-void zatrzymajSie()
+// Stopped, from outside or by the terminal, the pause gives the terminal
+// back, as careful full-screen programs do, then stops by the default action
+// of the same signal, so that the shell sees it stopped. It goes on from here
+// when continued. In an orphaned group, or as the first process of a pid
+// namespace, the default action does nothing, and it goes on at once.
+void zatrzymajSie(int sygnal)
 {
     if (wziety)
         oddaj(TCSANOW);
     struct sigaction domyslna {};
     domyslna.sa_handler = SIG_DFL;
-    sigaction(SIGTSTP, &domyslna, nullptr);
-    raise(SIGTSTP);
-    ustaw(SIGTSTP, zanotuj, 0);
+    sigaction(sygnal, &domyslna, nullptr);
+    raise(sygnal);
+    ustaw(sygnal, zanotuj, 0);
 }
 
 // Whether the terminal still has what the pause set: a shell puts line mode
@@ -256,7 +277,9 @@ bool wciazSurowy()
 
 // Whether the program may take the terminal: its process group is the
 // foreground one there, or the terminal is not the program's controlling
-// terminal, where job control does not reach.
+// terminal, where job control does not reach, or it has hung up, where the
+// take fails. In a pid namespace whose first process the program is, neither
+// group has a number there; the terminal's answer to the take tells.
 bool naPierwszymPlanie()
 {
     const pid_t grupa = tcgetpgrp(STDIN_FILENO);
@@ -293,41 +316,69 @@ struct Czekanie {
     Wyjscie w;
     Klawisz k;
     long long koniecKlawisza = 0; // when a key begun is whole, if no byte comes
+    long long ponowTlo = 0;       // when to look again, in the background, whether it may take the terminal
+    bool odczytaj = true;         // the settings are read anew at the next take
     bool pokazana = false;        // the prompt has been written, or is being written
     bool bezMiejsca = false;      // the output took nothing at the last write
     bool koniec = false;
 };
 
 // Acts on a stop or a continue that the handlers noted. A stop gives the
-// terminal back and stops the program; a continue finds whether a shell put
-// line mode back meanwhile. Time stopped does not count against a key begun.
+// terminal back and stops the program; what a shell then leaves on the
+// terminal is what the pause takes next, and gives back at its end. A
+// continue finds whether a shell put line mode back meanwhile, and looks at
+// once whether the program may take the terminal. Time stopped does not count
+// against a key begun.
 void poSygnale(Czekanie& c)
 {
     if (zatrzymanie) {
+        const int sygnal = zatrzymanie;
         zatrzymanie = 0;
-        zatrzymajSie();
+        zatrzymajSie(sygnal);
+        c.odczytaj = true;
     }
     if (wznowienie) {
         wznowienie = 0;
         if (wziety && !wciazSurowy())
             wziety = 0;
         c.koniecKlawisza = terazMs() + odstepKlawisza;
+        c.ponowTlo = 0;
     }
 }
 
+// The settings the pause takes the terminal with, from those it has now.
+bool odczytajUstawienia()
+{
+    if (tcgetattr(STDIN_FILENO, &stary) != 0)
+        return false;
+    surowy = stary;
+    surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    surowy.c_cc[VMIN] = 1;
+    surowy.c_cc[VTIME] = 0;
+    return true;
+}
+
 // Takes the terminal out of line mode, in the foreground only. A program in
-// the background that wants its terminal is stopped, as the terminal itself
-// stops one that changes it from there, until the shell's fg lets it go on.
-// A terminal that cannot be set, as one that hung up just then, has no key
-// to give: the pause ends. Once the terminal is taken, the prompt is
-// written, or written again on a line of its own, but not in the middle of a
-// key.
+// the background that wants its terminal stops, with the rest of its job, as
+// the terminal itself stops one that changes it from there, until the
+// shell's fg lets it go on; where it cannot stop, it looks again a little
+// later. A change that the terminal refuses from the background is
+// interrupted by its SIGTTOU, and is tried again so too. A terminal that
+// cannot be set, as one that hung up just then, has no key to give: the
+// pause ends. Once the terminal is taken, the prompt is written, or written
+// again on a line of its own, but not in the middle of a key.
 void wez(Czekanie& c)
 {
+    c.ponowTlo = terazMs() + odstepTla;
     if (!naPierwszymPlanie()) {
         kill(0, SIGTTOU);
         return;
     }
+    if (c.odczytaj && !odczytajUstawienia()) {
+        c.koniec = true;
+        return;
+    }
+    c.odczytaj = false;
     wziety = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &surowy) != 0) {
         wziety = 0;
@@ -361,16 +412,22 @@ void czytaj(Czekanie& c)
 }
 
 // Waits in poll for what comes first: a signal noted, room on the output
-// while a prompt waits for it, a byte of input once the prompt is out, or the
-// end of the gap after a key's last byte; then takes it.
+// while a prompt waits for it, a byte of input once the prompt is out, the
+// end of the gap after a key's last byte, or, without the terminal, the time
+// to look again whether it may take it; then takes it.
 void czekaj(Czekanie& c)
 {
     pollfd p[3] = {{budzik[0], POLLIN, 0},
                    {wziety && c.w.tekst == nullptr ? STDIN_FILENO : -1, POLLIN, 0},
                    {wziety && c.w.tekst != nullptr ? STDOUT_FILENO : -1, POLLOUT, 0}};
+    long long koniecCzekania = -1;
+    if (c.k.stan != Klawisz::zaden)
+        koniecCzekania = c.koniecKlawisza;
+    if (!wziety && (koniecCzekania < 0 || c.ponowTlo < koniecCzekania))
+        koniecCzekania = c.ponowTlo;
     int czas = -1;
-    if (c.k.stan != Klawisz::zaden) {
-        const long long zostalo = c.koniecKlawisza - terazMs();
+    if (koniecCzekania >= 0) {
+        const long long zostalo = koniecCzekania - terazMs();
         czas = zostalo > 0 ? static_cast<int>(zostalo) : 0;
     }
     const int gotowe = poll(p, 3, czas);
@@ -400,7 +457,7 @@ void klawiszTerminala()
     Czekanie c;
     while (!c.koniec) {
         poSygnale(c);
-        if (!wziety)
+        if (!wziety && terazMs() >= c.ponowTlo)
             wez(c);
         if (c.koniec)
             return;
@@ -423,21 +480,19 @@ void zamknijBudzik()
     close(budzik[1]);
 }
 
-// On a terminal, takes one whole key as it is pressed: no line editing, no
-// echo, and Ctrl-C and Ctrl-Z are keys like any other; all else, Ctrl-S and
-// Ctrl-Q as flow control among it, stays as it was. The terminal is left as
-// it was however the pause ends, and given back while the program is
-// stopped. It is set before the prompt is written, so that a key pressed as
-// soon as the prompt shows is taken so too. A stop that came as the pause
-// ended stops the program once the terminal is given back. Elsewhere one
-// byte ends the pause.
+// Where the prompt shows on the terminal that the key comes from, takes one
+// whole key as it is pressed: no line editing, no echo, and Ctrl-C and
+// Ctrl-Z are keys like any other; all else, Ctrl-S and Ctrl-Q as flow control
+// among it, stays as it was. The terminal is left as it was however the
+// pause ends, and given back while the program is stopped. It is set before
+// the prompt is written, so that a key pressed as soon as the prompt shows is
+// taken so too. A stop that came as the pause ended stops the program once
+// the terminal is given back. Where the output goes elsewhere, to a file or
+// to another program such as a pager, which may set the terminal itself, the
+// terminal is left alone.
 void czekajNaKlawisz()
 {
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &stary) == 0 && otworzBudzik()) {
-        surowy = stary;
-        surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-        surowy.c_cc[VMIN] = 1;
-        surowy.c_cc[VTIME] = 0;
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && otworzBudzik()) {
         ustawObsluge();
         klawiszTerminala();
         // What is left of keys typed meanwhile goes too.
@@ -446,12 +501,11 @@ void czekajNaKlawisz()
         przywrocObsluge();
         zamknijBudzik();
         if (zatrzymanie)
-            raise(SIGTSTP);
+            raise(zatrzymanie);
         return;
     }
     wypisz(zacheta);
-    unsigned char c;
-    czytajBajt(c);
+    czytajKlawisz();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Runs the built memprobe as a child process, on the pretended free store
 // (udawana_pamiec.cpp), and checks its pause: on a pipe, on a pseudo-terminal
 // in every state a parent or a shell may leave one in, through stops and
-// continues, and however the pause ends.
+// continues, and however the pause ends. Where the program's output goes to
+// a terminal of its own, apart from the one its keys come from, the test
+// reads there exactly what the program wrote, and at the keys' terminal what
+// that terminal echoes.
 #include "klawiatura.h"
 #include "pelna_rura.h"
 #include "proces.h"
@@ -15,13 +18,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -34,6 +40,39 @@ namespace {
 const std::string calyRaport = raport(2000);
 // What the pause writes when the program goes on after a stop.
 const std::string ponownie = "\n" + std::string(zacheta);
+
+// While it lives, the programs the test starts have what przy_wzieciu.cpp
+// makes happen as the pause takes the terminal, which tryb names.
+class PrzyWzieciu {
+public:
+    explicit PrzyWzieciu(const char* tryb) : poprzedni(std::getenv("LD_PRELOAD"))
+    {
+        setenv("LD_PRELOAD", (poprzedni + " " PRZY_WZIECIU_PATH).c_str(), 1);
+        setenv("PRZY_WZIECIU", tryb, 1);
+    }
+    ~PrzyWzieciu()
+    {
+        setenv("LD_PRELOAD", poprzedni.c_str(), 1);
+        unsetenv("PRZY_WZIECIU");
+    }
+
+    PrzyWzieciu(const PrzyWzieciu&) = delete;
+    PrzyWzieciu& operator=(const PrzyWzieciu&) = delete;
+
+private:
+    std::string poprzedni;
+};
+
+// Whether process pid uses next to no processor time in a second and a half,
+// as a program that waits without spinning; also where the kernel does not
+// say.
+bool spi(pid_t pid)
+{
+    const std::optional<double> przed = sekundyProcesu(pid);
+    usleep(1500000);
+    const std::optional<double> po = sekundyProcesu(pid);
+    return !przed || !po || *po - *przed < 0.1;
+}
 
 // Sees the probe go on waiting at the pause, without spinning: a second and a
 // half with no more than two read calls, and next to no processor time, each
@@ -85,7 +124,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(klawiatura.otwarta());
-        p.emplace(MEMPROBE_PATH, klawiatura.wejscie);
+        ASSERT_TRUE(tylkoWyjscie(ekran));
+        if (klawiatura.jestTerminalem())
+            p.emplace(MEMPROBE_PATH, klawiatura.wejscie, ekran);
+        else
+            p.emplace(MEMPROBE_PATH, klawiatura.wejscie);
         ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
         ASSERT_NO_FATAL_FAILURE(czekaBezWirowania(*p, &bezPomiaru));
     }
@@ -100,6 +143,7 @@ protected:
 
     const UdawanaPamiec pamiec;
     Klawiatura klawiatura{GetParam()};
+    Terminal ekran;
     std::optional<Proces> p;
     bool bezPomiaru = false;
 };
@@ -159,18 +203,20 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeBezWejsciaTest, ::testing::Values("clos
 TEST(MemprobePauseTest, AKeyTypedBeforeThePromptEndsIt)
 {
     const Terminal terminal;
+    const Terminal ekran;
     ASSERT_TRUE(terminal.otwarty());
+    ASSERT_TRUE(tylkoWyjscie(ekran));
     ASSERT_EQ(write(terminal.master, "k", 1), 1);
     const UdawanaPamiec pamiec;
-    Proces p(MEMPROBE_PATH, terminal.slave);
+    Proces p(MEMPROBE_PATH, terminal.slave, ekran);
     ASSERT_TRUE(p.czekaj(10)) << "still waiting, with a key typed:\n" << p.tekst;
     EXPECT_TRUE(p.zakonczonyZero()) << p.status;
     EXPECT_EQ(p.tekst, calyRaport + pauzaTekst);
 }
 
 // The pause on a pseudo-terminal that is its standard input, the report and
-// the prompt going to a pipe: the terminal shows at its master end only what
-// it echoes.
+// the prompt going to a terminal of their own (ekran): the keys' terminal
+// shows at its master end only what it echoes.
 class MemprobeNaTerminaluTest : public ::testing::Test {
 protected:
     // Starts the probe and waits until it shows the prompt; with nieblokujacy,
@@ -181,24 +227,37 @@ protected:
         if (nieblokujacy) {
             ASSERT_EQ(fcntl(terminal.slave, F_SETFL, fcntl(terminal.slave, F_GETFL) | O_NONBLOCK), 0);
         }
-        p.emplace(MEMPROBE_PATH, terminal.slave);
+        p.emplace(MEMPROBE_PATH, terminal.slave, ekran);
         ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
     }
 
     // Starts the probe in a session of the terminal's own, as a shell does, in
     // the foreground, where it waits until the prompt shows and the terminal
-    // is out of line mode, or in the background; its output goes to
-    // wyjscie where given.
-    void uruchomWSesji(bool wTle = false, int wyjscie = -1)
+    // is out of line mode, unless doZachety is false, or elsewhere, as start
+    // says.
+    void uruchomWSesji(Sesja::Start start = Sesja::Start::pierwszyPlan, bool doZachety = true)
     {
         ASSERT_NO_FATAL_FAILURE(zapamietaj());
-        s.emplace(MEMPROBE_PATH, terminal, wTle, wyjscie);
+        s.emplace(std::vector<std::string>{MEMPROBE_PATH}, terminal, ekran, start);
         ASSERT_TRUE(s->uruchomiona());
-        if (wTle || wyjscie >= 0)
+        if (start != Sesja::Start::pierwszyPlan || !doZachety)
             return;
         ASSERT_TRUE(s->czytajDo(zacheta, 60)) << s->tekst;
         ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
     }
+
+    // Before the probe starts: the output terminal's output is stopped, as by
+    // Ctrl-S, just as the pause begins (przy_wzieciu.cpp), when the report has
+    // gone through. The prompt then waits for room, and, the output being
+    // non-blocking, the probe waits for it in poll.
+    void wstrzymanaZacheta()
+    {
+        przyWzieciu.emplace("wstrzymane");
+        ASSERT_TRUE(tylkoWyjscie(ekran, true));
+    }
+
+    // The output terminal's output goes on, as after Ctrl-Q.
+    void puscEkran() { ASSERT_EQ(tcflow(ekran.slave, TCOON), 0); }
 
     // Sees the terminal as the pause sets it: out of line mode, echo and
     // signals, with MIN 1 and TIME 0, and all else as it was.
@@ -221,6 +280,7 @@ protected:
     void zapamietaj()
     {
         ASSERT_TRUE(terminal.otwarty());
+        ASSERT_TRUE(tylkoWyjscie(ekran));
         ASSERT_EQ(tcgetattr(terminal.slave, &przed), 0);
         ASSERT_TRUE((przed.c_lflag & ICANON) && (przed.c_lflag & ECHO));
     }
@@ -393,12 +453,127 @@ protected:
     }
 
     Terminal terminal;
+    Terminal ekran;
     termios przed{};
     const UdawanaPamiec pamiec;
+    std::optional<PrzyWzieciu> przyWzieciu;
     std::optional<Proces> p;
     std::optional<Sesja> s;
     pid_t pisarz = -1;
 };
+
+// Where the output is not a terminal, as when it goes to a pager (memprobe |
+// less) or to a file, the pause leaves the terminal alone, so that a pager
+// may set it as it likes: the settings never change, and a line ends the
+// pause, taken whole. So too where nothing can be written, the output closed
+// or full. On the pipe every slot is used, and the last has room for the
+// report, the prompt and the line end alone: poll calls it full, yet each
+// write fits.
+class MemprobeBezEkranuTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MemprobeBezEkranuTest, LeavesTheTerminalAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    const std::string cel = GetParam();
+    PelnaRura rura(calyRaport.size() + pauzaTekst.size());
+    ASSERT_TRUE(rura.otwarta());
+    int wyjscie = rura.zapis;
+    if (cel != "pipe")
+        wyjscie = cel == "closed" ? -1 : open(cel.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(cel == "closed" || wyjscie >= 0) << cel;
+    p.emplace(MEMPROBE_PATH, terminal.slave, wyjscie);
+    if (cel != "pipe" && wyjscie >= 0)
+        close(wyjscie);
+    rura.zamknijZapis();
+    EXPECT_FALSE(p->czekaj(0.5)) << "ended without a key";
+    EXPECT_TRUE(jakPrzedtem()) << "the pause changed the terminal's settings";
+    wpisz("abc\n");
+    ASSERT_NO_FATAL_FAILURE(konczySie());
+    EXPECT_EQ(reszta(), "") << "left for the next reader";
+    EXPECT_EQ(p->tekst, "") << "standard error";
+    if (cel == "pipe") {
+        EXPECT_EQ(rura.odczytaj(), calyRaport + pauzaTekst);
+    }
+}
+
+std::string nazwaWyjscia(const ::testing::TestParamInfo<const char*>& info)
+{
+    const char* const nazwy[] = {"Pipe", "Closed", "DevFull"};
+    return nazwy[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MemprobeBezEkranuTest, ::testing::Values("pipe", "closed", "/dev/full"),
+                         nazwaWyjscia);
+
+// memprobe | less: the pager takes the terminal out of line mode, as it
+// does, and whichever program reads a key first has it. If the probe does,
+// it ends, and the pager's settings are left to it. If the pager does and
+// quits, giving back what it found, the probe's next key ends it, at its
+// line end to a pager gone, as that ends any writer; the terminal stays as
+// the pager gave it back.
+TEST_F(MemprobeNaTerminaluTest, APagersSettingsAreLeftToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    p.emplace(MEMPROBE_PATH, terminal.slave);
+    ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
+    termios pager = przed;
+    pager.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    pager.c_cc[VMIN] = 1;
+    pager.c_cc[VTIME] = 0;
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &pager), 0);
+    wpisz("q");
+    ASSERT_TRUE(p->czekaj(10)) << "still waiting after a key";
+    EXPECT_TRUE(p->zakonczonyZero()) << p->status;
+    termios po;
+    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
+    EXPECT_TRUE(takieSameUstawienia(po, pager)) << "the pager's settings were changed";
+    EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
+}
+
+TEST_F(MemprobeNaTerminaluTest, AfterThePagerQuitsALineEndsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    p.emplace(MEMPROBE_PATH, terminal.slave);
+    ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
+    p->zamknijOdczyt();
+    EXPECT_FALSE(p->czekaj(0.3)) << "ended without a key";
+    wpisz("\n");
+    ASSERT_TRUE(p->czekaj(10)) << "still waiting after a line";
+    EXPECT_TRUE(WIFSIGNALED(p->status) && WTERMSIG(p->status) == SIGPIPE) << p->status;
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were changed";
+}
+
+// Where the output is not a terminal, the pause waits without spinning, and
+// without touching the terminal, also where a parent left it non-blocking or
+// with MIN 0, where a read gives nothing at once; a line typed later ends it.
+class MemprobeBezEkranuKlawiaturaTest : public ::testing::TestWithParam<Klawiatura::Rodzaj> {};
+
+TEST_P(MemprobeBezEkranuKlawiaturaTest, WaitsForALineTypedLater)
+{
+    const UdawanaPamiec pamiec;
+    Klawiatura klawiatura(GetParam());
+    ASSERT_TRUE(klawiatura.otwarta());
+    Proces p(MEMPROBE_PATH, klawiatura.wejscie);
+    ASSERT_TRUE(p.czytajDo(zacheta, 60)) << p.tekst;
+    bool bezPomiaru = false;
+    ASSERT_NO_FATAL_FAILURE(czekaBezWirowania(p, &bezPomiaru));
+    ASSERT_EQ(write(klawiatura.klawisze, "k\n", 2), 2);
+    ASSERT_TRUE(p.czekaj(5)) << "still waiting";
+    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
+    EXPECT_EQ(p.tekst, calyRaport + pauzaTekst);
+    EXPECT_TRUE(klawiatura.bezZmian()) << "the input's flags or settings were changed";
+    EXPECT_EQ(klawiatura.reszta(), "");
+    if (bezPomiaru)
+        GTEST_SKIP() << "the kernel counts neither a process's calls (/proc/PID/io) nor its processor time "
+                        "(/proc/PID/stat) here: whether the pause waited without spinning is not checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MemprobeBezEkranuKlawiaturaTest,
+                         ::testing::Values(Klawiatura::terminal, Klawiatura::terminalMin0,
+                                           Klawiatura::terminalMin0Time, Klawiatura::terminalLineMin0),
+                         [](const ::testing::TestParamInfo<Klawiatura::Rodzaj>& info) {
+                             return std::string(Klawiatura::nazwa(info.param));
+                         });
 
 // On a terminal one key ends the pause: no Enter, no echo, the settings given
 // back, and no part of a key that sends several bytes at once left for the
@@ -478,7 +653,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeKlawiszTest, ::testing::Values(
 // once no byte has followed it within the key's gap: a key typed after that
 // finds the terminal given back, which echoes it and keeps it for the shell.
 // So does a byte that cannot begin a key of several bytes, and one that no
-// sequence's parameters hold, which ends it.
+// sequence's parameters hold, which ends it. Alt and a key is two bytes, and
+// a sequence ends at its final byte, also after parameters.
 struct Dalej {
     const char* nazwa;
     const char* klawisz;
@@ -502,6 +678,8 @@ TEST_P(MemprobeDalejTest, AKeyEndsThePauseOnceItIsWhole)
 INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest, ::testing::Values(
     Dalej{"Letter", "k", 100},
     Dalej{"ArrowKey", "\x1b[A", 100},
+    Dalej{"CtrlArrowRight", "\x1b[1;5C", 100},
+    Dalej{"AltX", "\x1bx", 100},
     Dalej{"PolishLetter", "\xc5\x82", 100},
     Dalej{"EuroSign", "\xe2\x82\xac", 100},
     Dalej{"Emoji", "\xf0\x9f\x98\x80", 100},
@@ -516,30 +694,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemprobeDalejTest, ::testing::Values(
     Dalej{"EscapeAlone", "\x1b", 500}),
     [](const ::testing::TestParamInfo<Dalej>& info) { return std::string(info.param.nazwa); });
 
-// An output that cannot take the prompt, closed or full, loses it, but not
-// the pause: one key still ends it, with the terminal as it was.
-class MemprobeBezZachetyTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(MemprobeBezZachetyTest, AKeyStillEndsThePause)
+// An output that fails at the pause, its terminal hung up while the prompt
+// waits for room there, loses the prompt, but not the pause, and takes no
+// more of the pause's time: the pause does not spin on it, nor wait for it
+// after a stop and a continue, and one key still ends it, with the terminal
+// as it was.
+TEST_F(MemprobeNaTerminaluTest, AnOutputThatFailsLosesThePromptNotThePause)
 {
+    ASSERT_NO_FATAL_FAILURE(wstrzymanaZacheta());
     ASSERT_NO_FATAL_FAILURE(zapamietaj());
-    const std::string cel = GetParam();
-    const int wyjscie = cel == "closed" ? -1 : open(cel.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_TRUE(cel == "closed" || wyjscie >= 0) << cel;
-    p.emplace(MEMPROBE_PATH, terminal.slave, wyjscie);
-    if (wyjscie >= 0)
-        close(wyjscie);
+    p.emplace(MEMPROBE_PATH, terminal.slave, ekran);
+    ASSERT_TRUE(p->czytajDo(calyRaport, 60)) << p->tekst;
     ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
-    EXPECT_FALSE(p->czekaj(0.3)) << "ended without a key";
+    p->zamknijOdczyt();
+    ekran.zamknijMaster();
+    ASSERT_NO_FATAL_FAILURE(czekaBezWirowania(*p));
+    zatrzymajIWznow();
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    ASSERT_NO_FATAL_FAILURE(czekaBezWirowania(*p));
     wpisz("k");
     konczySie();
-    EXPECT_EQ(p->tekst, "") << "standard error";
+    EXPECT_EQ(echo(), "") << "echoed";
 }
-
-INSTANTIATE_TEST_SUITE_P(Outputs, MemprobeBezZachetyTest, ::testing::Values("closed", "/dev/full"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return info.index == 0 ? std::string("Closed") : std::string("DevFull");
-                         });
 
 // Ctrl-S and Ctrl-Q stay flow control at the pause: Ctrl-S stops the
 // terminal's output and is no key.
@@ -677,18 +853,6 @@ TEST_P(MemprobeSygnalTest, LeavesTheTerminalAsItWas)
 INSTANTIATE_TEST_SUITE_P(Signals, MemprobeSygnalTest, ::testing::ValuesIn(sygnaly()),
                          [](const ::testing::TestParamInfo<Sygnal>& info) { return std::string(info.param.nazwa); });
 
-// A reader of the output that has gone ends the program at its next write,
-// as it ends any program: at the pause, too, with the terminal as it was.
-TEST_F(MemprobeNaTerminaluTest, AReaderGoneAtThePauseLeavesTheTerminalAsItWas)
-{
-    uruchom();
-    p->zamknijOdczyt();
-    zatrzymajIWznow();
-    ASSERT_TRUE(p->czekaj(10)) << "still waiting with its reader gone";
-    EXPECT_TRUE(WIFSIGNALED(p->status) && WTERMSIG(p->status) == SIGPIPE) << p->status;
-    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
-}
-
 // Stopped at the pause (Ctrl-Z during the report, kill -STOP) and let go on
 // after the shell put the terminal back in line mode, the pause takes it out
 // again at once and writes its prompt again, on a line of its own, since the
@@ -756,17 +920,57 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpAfterAStopEndsIt)
 TEST_F(MemprobeNaTerminaluTest, AStopInTheMiddleOfAKey)
 {
     uruchom();
-    wpisz("\x1b");
+    wpisz("\x1b[");
     usleep(20000);
     ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
     usleep(300000);
     ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
     p->wznow();
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("[A");
+    wpisz("A");
     konczySie();
+    EXPECT_EQ(p->tekst, calyRaport + pauzaTekst) << "a prompt in the middle of the key";
     EXPECT_EQ(echo(), "") << "echoed";
     EXPECT_EQ(reszta(), "") << "left for the next reader";
+}
+
+// The pause looks at the terminal's settings at a continue only: a change
+// that another program makes while the pause has the terminal, with no
+// signal, stays until then, for the whole of a key typed meanwhile. The
+// pause's end gives back what it found.
+TEST_F(MemprobeNaTerminaluTest, ASettingChangedWithNoSignalIsLookedAtAtTheNextContinue)
+{
+    uruchom();
+    zatrzymajIWznow();
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    ASSERT_TRUE(p->czytajDo(ponownie, 10)) << p->tekst;
+    termios inny;
+    ASSERT_EQ(tcgetattr(terminal.slave, &inny), 0);
+    inny.c_lflag |= ECHO;
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &inny), 0);
+    for (const char* bajt : {"\x1b", "["}) {
+        wpisz(bajt);
+        usleep(50000);
+        termios teraz;
+        ASSERT_EQ(tcgetattr(terminal.slave, &teraz), 0);
+        EXPECT_TRUE(teraz.c_lflag & ECHO) << "the pause took the terminal back with no continue";
+    }
+    wpisz("A");
+    konczySie();
+    EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
+}
+
+// A terminal that cannot be taken out of line mode at the first try, as one
+// that hangs up just then (przy_wzieciu.cpp), where no SIGHUP reaches a
+// program that does not lead the session, has no key to give: the pause
+// ends at once, with no prompt.
+TEST_F(MemprobeNaTerminaluTest, AFailedFirstTakeEndsThePause)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    przyWzieciu.emplace("eio");
+    p.emplace(MEMPROBE_PATH, terminal.slave, ekran);
+    konczySie();
+    EXPECT_EQ(p->tekst, calyRaport + "\n");
 }
 
 // The terminal hanging up in the middle of a key ends the pause at once.
@@ -939,25 +1143,51 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MemprobePoczatekTest, ::testing::Values(
     [](const ::testing::TestParamInfo<Poczatek>& info) { return std::string(info.param.nazwa); });
 
 // Under job control, as an interactive shell that puts nothing back gives
-// it. A stop from outside (kill -TSTP) gives the terminal back while the
-// program is stopped; fg brings the pause back: out of line mode again, the
-// prompt again, and one key, not echoed, ends it.
-TEST_F(MemprobeNaTerminaluTest, AStopFromOutsideGivesTheTerminalBack)
+// it. A stop from outside (kill -TSTP, and so too -TTIN and -TTOU) gives the
+// terminal back while the program is stopped by that signal; fg brings the
+// pause back: out of line mode again, the prompt again, and one key, not
+// echoed, ends it.
+class MemprobeZatrzymanieTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MemprobeZatrzymanieTest, AStopFromOutsideGivesTheTerminalBack)
 {
     uruchomWSesji();
-    s->wyslij(SIGTSTP);
-    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    s->wyslij(GetParam());
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(GetParam()));
     EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
     ASSERT_TRUE(s->przejmij());
     ASSERT_TRUE(s->fg());
     ASSERT_TRUE(s->czytajDo(zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    s->wyslij(SIGTSTP);
-    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    s->wyslij(GetParam());
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(GetParam()));
     EXPECT_TRUE(jakPrzedtem()) << "stopped again with the terminal out of line mode";
     ASSERT_TRUE(s->przejmij());
     fgPrzywracaPauze();
     EXPECT_EQ(s->tekst, calyRaport + zacheta + ponownie + ponownie + "\n");
+}
+
+std::string nazwaZatrzymania(const ::testing::TestParamInfo<int>& info)
+{
+    const char* const nazwy[] = {"Tstp", "Ttin", "Ttou"};
+    return nazwy[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MemprobeZatrzymanieTest, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         nazwaZatrzymania);
+
+// What a shell sets while the program is stopped, such as another interrupt
+// key, is what the pause takes again after fg, and what it gives back at its
+// end.
+TEST_F(MemprobeNaTerminaluTest, ASettingChangedWhileStoppedIsKept)
+{
+    uruchomWSesji();
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    ASSERT_TRUE(s->przejmij());
+    przed.c_cc[VINTR] = 0x18; // stty intr ^X
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
+    fgPrzywracaPauze();
 }
 
 // A stop from outside gives the terminal back and stops the program at once,
@@ -998,11 +1228,9 @@ TEST_F(MemprobeNaTerminaluTest, ASignalWhileStoppedLeavesTheShellsSettings)
 // room, are kept: the terminal is given back with them.
 TEST_F(MemprobeNaTerminaluTest, KeysTypedBeforeAStopAreKept)
 {
-    const UdawanaPamiec doRaportu("1200");
-    PelnaRura rura(raport(1200).size());
-    ASSERT_TRUE(rura.otwarta());
-    ASSERT_NO_FATAL_FAILURE(uruchomWSesji(false, rura.zapis));
-    rura.zamknijZapis();
+    ASSERT_NO_FATAL_FAILURE(wstrzymanaZacheta());
+    ASSERT_NO_FATAL_FAILURE(uruchomWSesji(Sesja::Start::pierwszyPlan, false));
+    ASSERT_TRUE(s->czytajDo(calyRaport, 60)) << s->tekst;
     ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
     wpisz("ab");
     s->wyslij(SIGTSTP);
@@ -1034,7 +1262,7 @@ TEST_F(MemprobeNaTerminaluTest, ContinuedInTheBackgroundItLeavesTheTerminalAlone
 // touches the terminal; after fg it takes its key as anywhere, whole.
 TEST_F(MemprobeNaTerminaluTest, StartedInTheBackground)
 {
-    uruchomWSesji(true);
+    uruchomWSesji(Sesja::Start::tlo);
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
     EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
     ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
@@ -1042,7 +1270,7 @@ TEST_F(MemprobeNaTerminaluTest, StartedInTheBackground)
 }
 
 // A bg that comes just as the pause takes the terminal, after it found its
-// group in the foreground (odebrany_terminal.cpp), stops it in that change,
+// group in the foreground (przy_wzieciu.cpp), stops it in that change,
 // which is then interrupted: fg still brings the pause, its prompt and one
 // whole key, with the terminal as it was. So too on a terminal that a parent
 // left out of line mode already, where the settings alone do not show that
@@ -1058,10 +1286,8 @@ TEST_P(MemprobeOdebranyTest, MovedToTheBackgroundAsItTakesTheTerminal)
         przed.c_cc[VTIME] = 0;
         ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
     }
-    const std::string byly = std::getenv("LD_PRELOAD");
-    setenv("LD_PRELOAD", (byly + " " ODEBRANY_TERMINAL_PATH).c_str(), 1);
-    s.emplace(MEMPROBE_PATH, terminal);
-    setenv("LD_PRELOAD", byly.c_str(), 1);
+    przyWzieciu.emplace("tlo");
+    s.emplace(std::vector<std::string>{MEMPROBE_PATH}, terminal, ekran);
     ASSERT_TRUE(s->uruchomiona());
     ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
@@ -1075,20 +1301,76 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MemprobeOdebranyTest, ::testing::Bool(),
                          });
 
 // Where the parent ignores SIGTTOU, the terminal lets a program change it
-// from the background: the pause still leaves it alone there, and waits for
-// fg.
-TEST_F(MemprobeNaTerminaluTest, StartedInTheBackgroundWithSigttouIgnored)
+// from the background, and the program cannot stop itself there: the pause
+// still leaves the terminal alone, and a line typed for the shell, and waits
+// without spinning until it is in the foreground. It finds that out also
+// where the shell's fg, as bash's and zsh's of a job that runs, sends no
+// continue. Then its prompt, out of line mode, and one key.
+class MemprobeTtouIgnorowanyTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemprobeTtouIgnorowanyTest, StartedInTheBackgroundItWaitsForTheForeground)
 {
     signal(SIGTTOU, SIG_IGN);
-    uruchomWSesji(true);
+    uruchomWSesji(Sesja::Start::tlo);
     signal(SIGTTOU, SIG_DFL);
     ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    wpisz("ls\n");
     EXPECT_FALSE(s->zmiana(0.5)) << "stopped or ended in the background";
+    EXPECT_TRUE(spi(s->program)) << "the pause spun in the background";
     EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    EXPECT_EQ(reszta(), "ls\n") << "the shell's line was not left for it";
     EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
-    ASSERT_TRUE(s->fg());
+    ASSERT_TRUE(GetParam() ? s->fg() : s->dajTerminal());
     ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
     ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("k");
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, MemprobeTtouIgnorowanyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "FgWithAContinue" : "FgWithoutAContinue");
+                         });
+
+// With SIGTTOU ignored, in the background, the terminal is the foreground
+// job's: a stop from outside writes none of the settings the pause found
+// there, and the prompt, waiting for room on an output that is stopped, is
+// not waited for there once the output goes on, which would spin.
+TEST_F(MemprobeNaTerminaluTest, WithSigttouIgnoredTheTerminalStaysTheForegroundJobs)
+{
+    signal(SIGTTOU, SIG_IGN);
+    uruchomWSesji(Sesja::Start::tlo);
+    signal(SIGTTOU, SIG_DFL);
+    ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    termios zadania = przed;
+    zadania.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &zadania), 0);
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    termios po;
+    ASSERT_EQ(tcgetattr(terminal.slave, &po), 0);
+    EXPECT_TRUE(takieSameUstawienia(po, zadania)) << "the foreground job's settings were changed";
+}
+
+TEST_F(MemprobeNaTerminaluTest, WithSigttouIgnoredAnOutputItMayNotWriteIsNotWaitedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(wstrzymanaZacheta());
+    signal(SIGTTOU, SIG_IGN);
+    uruchomWSesji(Sesja::Start::pierwszyPlan, false);
+    signal(SIGTTOU, SIG_DFL);
+    ASSERT_TRUE(s->czytajDo(calyRaport, 60)) << s->tekst;
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    ASSERT_TRUE(s->przejmij());
+    ASSERT_TRUE(s->bg());
+    puscEkran();
+    EXPECT_FALSE(s->zmiana(0.5)) << "stopped or ended in the background";
+    EXPECT_TRUE(spi(s->program)) << "the pause spun in the background";
+    EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
+    ASSERT_TRUE(s->dajTerminal());
+    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta + ponownie, 10)) << "no prompt after fg:\n" << s->tekst;
     wpisz("k");
     konczySieWSesji();
 }
@@ -1101,7 +1383,7 @@ TEST_F(MemprobeNaTerminaluTest, InTheBackgroundOfAnotherPidNamespace)
 {
     ASSERT_NO_FATAL_FAILURE(zapamietaj());
     signal(SIGTTOU, SIG_IGN);
-    s.emplace(W_PRZESTRZENI_PATH, terminal, true);
+    s.emplace(std::vector<std::string>{W_PRZESTRZENI_PATH}, terminal, ekran, Sesja::Start::tlo);
     signal(SIGTTOU, SIG_DFL);
     ASSERT_TRUE(s->uruchomiona());
     if (!s->czytajDo(calyRaport, 10) && s->tekst.rfind("Not checked: ", 0) == 0)
@@ -1109,6 +1391,103 @@ TEST_F(MemprobeNaTerminaluTest, InTheBackgroundOfAnotherPidNamespace)
     EXPECT_FALSE(s->czytajDo(calyRaport + zacheta, 0.5)) << "written in the background";
     EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
     EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
+}
+
+// The first process of a pid namespace, in its parent's group, as
+// unshare -pf memprobe runs it, sees no number for its group or for the
+// terminal's foreground group. In the foreground the pause takes its key as
+// anywhere. In the background the terminal refuses the take, which stops the
+// rest of the job, and the pause, which no stop reaches there, waits without
+// spinning, the terminal left alone, until fg: then its prompt and one key.
+class MemprobePierwszyWPrzestrzeniTest : public MemprobeNaTerminaluTest,
+                                         public ::testing::WithParamInterface<bool> {};
+
+// A child of process rodzic, as /proc gives each process's parent, once
+// there is one, within ten seconds.
+pid_t dziecko(pid_t rodzic)
+{
+    for (int i = 0; i < 1000; ++i) {
+        DIR* katalog = opendir("/proc");
+        pid_t znaleziony = -1;
+        while (const dirent* wpis = katalog != nullptr ? readdir(katalog) : nullptr) {
+            std::ifstream stat(std::string("/proc/") + wpis->d_name + "/stat");
+            std::string linia;
+            std::getline(stat, linia);
+            // The parent is the second field after the name in parentheses.
+            const std::string::size_type nawias = linia.rfind(')');
+            char stan;
+            pid_t ojciec;
+            if (nawias != std::string::npos && std::sscanf(linia.c_str() + nawias + 1, " %c %d", &stan, &ojciec) == 2 &&
+                ojciec == rodzic)
+                znaleziony = std::atoi(wpis->d_name);
+        }
+        if (katalog != nullptr)
+            closedir(katalog);
+        if (znaleziony > 0)
+            return znaleziony;
+        usleep(10000);
+    }
+    return -1;
+}
+
+TEST_P(MemprobePierwszyWPrzestrzeniTest, TakesTheTerminalInTheForegroundOnly)
+{
+    const bool wTle = GetParam();
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    s.emplace(std::vector<std::string>{W_PRZESTRZENI_PATH, "pierwszy"}, terminal, ekran,
+              wTle ? Sesja::Start::tlo : Sesja::Start::pierwszyPlan);
+    ASSERT_TRUE(s->uruchomiona());
+    if (!s->czytajDo(wTle ? calyRaport : calyRaport + zacheta, 10) && s->tekst.rfind("Not checked: ", 0) == 0)
+        GTEST_SKIP() << s->tekst;
+    if (wTle) {
+        ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
+        const pid_t pierwszy = dziecko(s->program);
+        ASSERT_GT(pierwszy, 0) << "no child of w_przestrzeni found in /proc";
+        EXPECT_TRUE(spi(pierwszy)) << "the pause spun in the background";
+        EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+        EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
+        ASSERT_TRUE(s->fg());
+    }
+    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt:\n" << s->tekst;
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    wpisz("k");
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, MemprobePierwszyWPrzestrzeniTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Background" : "Foreground");
+                         });
+
+// In an orphaned group, as (memprobe < /dev/tty &) leaves it, the terminal
+// stops the program for nothing, and it may not take the terminal: no
+// prompt, the terminal left alone, a wait without spinning. When the
+// terminal hangs up, which sends such a group no signal, the pause ends.
+TEST_F(MemprobeNaTerminaluTest, InAnOrphanedGroupAHangUpEndsThePause)
+{
+    uruchomWSesji(Sesja::Start::osierocony);
+    ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    EXPECT_FALSE(s->zakonczona(0.5)) << "ended with nothing typed";
+    EXPECT_TRUE(spi(s->program)) << "the pause spun in the background";
+    EXPECT_TRUE(jakPrzedtem()) << "the settings were changed from the background";
+    terminal.zamknijMaster();
+    EXPECT_TRUE(s->zakonczona(10)) << "still there after the hang-up";
+    EXPECT_EQ(s->tekst, calyRaport + "\n");
+}
+
+// A whole job that the program is part of stops with it in the background,
+// here a shell running it, so that the shell that started the job sees it
+// stopped. fg brings the pause back.
+TEST_F(MemprobeNaTerminaluTest, InTheBackgroundTheWholeJobStops)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    s.emplace(std::vector<std::string>{"/bin/sh", "-c", MEMPROBE_PATH "; exit"}, terminal, ekran,
+              Sesja::Start::tlo);
+    ASSERT_TRUE(s->uruchomiona());
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTTOU));
+    ASSERT_TRUE(s->czytajDo(calyRaport, 10)) << s->tekst;
+    fgBierzeCalyKlawisz();
 }
 
 // A key typed once another group has the terminal stops the program when it
@@ -1151,22 +1530,19 @@ TEST_F(MemprobeNaTerminaluTest, AFailedReadEndsThePause)
 }
 
 // Once the pause has ended, the program is as it was before it: while its
-// last line end waits for room on a full output, the terminal is as it was
-// and stays so after a continue, and a signal has its old action, which ends
-// or stops the program at once.
-enum class PoPauzie { wznowienie, koniec, brakCzytelnika, zatrzymanie };
+// last line end waits for room on an output stopped as by Ctrl-S, the
+// terminal is as it was and stays so after a continue, a signal has its old
+// action, which ends or stops the program at once, and an output that hangs
+// up takes the line end no more, and ends nothing.
+enum class PoPauzie { wznowienie, koniec, zerwaneWyjscie, zatrzymanie };
 
 class MemprobePoPauzieTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<PoPauzie> {};
 
 TEST_P(MemprobePoPauzieTest, TheProgramIsAsItWasBeforeThePause)
 {
-    const UdawanaPamiec doRaportu("1200");
-    PelnaRura rura(raport(1200).size() + std::strlen(zacheta));
-    ASSERT_TRUE(rura.otwarta());
-    ASSERT_NO_FATAL_FAILURE(uruchomWSesji(false, rura.zapis));
-    rura.zamknijZapis();
-    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
-    ASSERT_TRUE(rura.zapelniona(10)) << "the prompt did not come";
+    ASSERT_TRUE(tylkoWyjscie(ekran, true));
+    uruchomWSesji();
+    ASSERT_EQ(tcflow(ekran.slave, TCOOFF), 0);
     wpisz("k");
     ASSERT_TRUE(oddany()) << "the terminal's settings were not given back";
     EXPECT_FALSE(s->zmiana(0.3)) << "ended with no room for its last line end";
@@ -1178,8 +1554,9 @@ TEST_P(MemprobePoPauzieTest, TheProgramIsAsItWasBeforeThePause)
         ASSERT_TRUE(s->fg());
         usleep(300000);
         EXPECT_TRUE(jakPrzedtem()) << "the continue changed the terminal's settings";
-        EXPECT_EQ(rura.odczytaj(), raport(1200) + pauzaTekst);
+        puscEkran();
         konczySieWSesji();
+        EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
         return;
     case PoPauzie::koniec:
         s->wyslij(SIGTERM);
@@ -1187,18 +1564,18 @@ TEST_P(MemprobePoPauzieTest, TheProgramIsAsItWasBeforeThePause)
         ASSERT_TRUE(stan) << "still waiting after the signal";
         EXPECT_TRUE(WIFSIGNALED(*stan) && WTERMSIG(*stan) == SIGTERM) << *stan;
         break;
-    case PoPauzie::brakCzytelnika:
-        rura.zamknijOdczyt();
-        stan = s->zmiana(10);
-        ASSERT_TRUE(stan) << "still waiting with its reader gone";
-        EXPECT_TRUE(WIFSIGNALED(*stan) && WTERMSIG(*stan) == SIGPIPE) << *stan;
-        break;
+    case PoPauzie::zerwaneWyjscie:
+        s->zamknijOdczyt();
+        ekran.zamknijMaster();
+        konczySieWSesji();
+        return;
     case PoPauzie::zatrzymanie:
         s->wyslij(SIGTSTP);
         ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
         ASSERT_TRUE(s->fg());
-        EXPECT_EQ(rura.odczytaj(), raport(1200) + pauzaTekst);
+        puscEkran();
         konczySieWSesji();
+        EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
         return;
     }
     EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
@@ -1206,12 +1583,12 @@ TEST_P(MemprobePoPauzieTest, TheProgramIsAsItWasBeforeThePause)
 
 std::string nazwaPoPauzie(const ::testing::TestParamInfo<PoPauzie>& info)
 {
-    const char* const nazwy[] = {"Continue", "Term", "ReaderGone", "Tstp"};
+    const char* const nazwy[] = {"Continue", "Term", "OutputHungUp", "Tstp"};
     return nazwy[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MemprobePoPauzieTest,
-                         ::testing::Values(PoPauzie::wznowienie, PoPauzie::koniec, PoPauzie::brakCzytelnika,
+                         ::testing::Values(PoPauzie::wznowienie, PoPauzie::koniec, PoPauzie::zerwaneWyjscie,
                                            PoPauzie::zatrzymanie),
                          nazwaPoPauzie);
 
@@ -1301,20 +1678,66 @@ TEST_F(MemprobeGdbTest, AHangUpAsThePauseTakesTheTerminalEndsIt)
     ASSERT_TRUE(p->czekaj(10)) << "still waiting after the hang-up:\n" << p->tekst;
     EXPECT_NE(p->tekst.find("exited normally"), std::string::npos) << p->tekst;
 }
+
+// A signal that ends the program just as the pause takes the terminal, or
+// just as it gives it back at its end, finds the terminal noted as it is and
+// the pause's handlers in place: it leaves the terminal as it was. gdb holds
+// the probe just after the change that takes the terminal, or at the start
+// of the one that gives it back, after the key, and delivers SIGTERM there.
+class MemprobeGdbSygnalTest : public MemprobeGdbTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemprobeGdbSygnalTest, ASignalAtTheTakeOrTheGiveBackLeavesTheTerminalAsItWas)
+{
+    const bool przyOddaniu = GetParam();
+    const int pusty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::vector<std::string> polecenia = {"handle SIGTERM nostop noprint pass"};
+    if (przyOddaniu)
+        polecenia.insert(polecenia.end(), {"break poll", "run", "delete", "break sigprocmask", "continue"});
+    else
+        polecenia.insert(polecenia.end(), {"break tcsetattr", "run", "delete", "finish"});
+    polecenia.push_back("signal SIGTERM");
+    uruchomPodGdb(polecenia, pusty);
+    close(pusty);
+    std::string tekst;
+    std::string powod;
+    if (!naEkranie(naTerminalu(przyOddaniu ? calyRaport + zacheta : calyRaport), tekst, powod))
+        GTEST_SKIP() << "gdb cannot trace the probe here:\n" << powod;
+    if (przyOddaniu)
+        wpisz("k");
+    ASSERT_TRUE(p->czekaj(30)) << "gdb still running:\n" << p->tekst;
+    EXPECT_NE(p->tekst.find("terminated with signal SIGTERM"), std::string::npos) << p->tekst;
+    EXPECT_TRUE(jakPrzedtem()) << "the terminal's settings were not given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MemprobeGdbSygnalTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AtTheGiveBack" : "JustAfterTheTake");
+                         });
 #endif
+
+// A stop from outside that comes just as the pause gives the terminal back
+// at its end (przy_wzieciu.cpp) stops the program by that signal once the
+// terminal is as it was; fg lets it end.
+TEST_F(MemprobeNaTerminaluTest, AStopAsThePauseEndsStopsTheProgramAfterIt)
+{
+    przyWzieciu.emplace("zatrzymanie");
+    uruchomWSesji();
+    wpisz("k");
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
+    ASSERT_TRUE(s->fg());
+    konczySieWSesji();
+    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+}
 
 // A second stop, while the prompt written again after the first still waits
 // for room, takes the terminal out of line mode again too, and writes the
 // prompt a third time; one unechoed key then ends the pause.
 TEST_F(MemprobeNaTerminaluTest, ASecondStopWhileThePromptWaitsForRoom)
 {
-    const UdawanaPamiec doRaportu("1200");
-    PelnaRura rura(raport(1200).size() + std::strlen(zacheta));
-    ASSERT_TRUE(rura.otwarta());
-    ASSERT_NO_FATAL_FAILURE(zapamietaj());
-    p.emplace(MEMPROBE_PATH, terminal.slave, rura.zapis);
-    rura.zamknijZapis();
-    ASSERT_TRUE(rura.zapelniona(10)) << "the prompt did not come";
+    ASSERT_TRUE(tylkoWyjscie(ekran, true));
+    uruchom();
+    ASSERT_EQ(tcflow(ekran.slave, TCOOFF), 0);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
         ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
@@ -1322,53 +1745,43 @@ TEST_F(MemprobeNaTerminaluTest, ASecondStopWhileThePromptWaitsForRoom)
         ASSERT_TRUE(surowy()) << "the terminal stayed in line mode after stop " << i + 1;
     }
     wpisz("k");
-    EXPECT_EQ(rura.odczytaj(), raport(1200) + zacheta + ponownie + ponownie + "\n");
+    EXPECT_FALSE(p->czekaj(0.3)) << "ended before its prompt had room";
+    puscEkran();
     konczySie();
+    EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + ponownie + "\n");
     EXPECT_EQ(echo(), "") << "the key was echoed";
 }
 
-// Stopped and let go on while the prompt still waits for room on a full
-// output, the pause takes the terminal out of line mode again at once, and
-// the prompt arrives once there is room, then again on a line of its own, as
-// after any stop at the pause. One unechoed key then ends the pause.
-TEST(MemprobePauseTest, AStopWhileThePromptWaitsForRoom)
+// Stopped and let go on while the prompt still waits for room on an output
+// stopped as by Ctrl-S, the pause takes the terminal out of line mode again
+// at once, and the prompt arrives once there is room, then again on a line
+// of its own, as after any stop at the pause. One unechoed key then ends the
+// pause.
+TEST_F(MemprobeNaTerminaluTest, AStopWhileThePromptWaitsForRoom)
 {
-    const Terminal terminal;
-    ASSERT_TRUE(terminal.otwarty());
-    termios przed;
-    ASSERT_EQ(tcgetattr(terminal.slave, &przed), 0);
-    const UdawanaPamiec pamiec("1200");
-    PelnaRura rura(raport(1200).size());
-    ASSERT_TRUE(rura.otwarta());
-    Proces p(MEMPROBE_PATH, terminal.slave, rura.zapis);
-    rura.zamknijZapis();
+    ASSERT_NO_FATAL_FAILURE(wstrzymanaZacheta());
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    p.emplace(MEMPROBE_PATH, terminal.slave, ekran);
+    ASSERT_TRUE(p->czytajDo(calyRaport, 60)) << p->tekst;
     // At the pause, the prompt waits for room in poll: no more than the write
     // call that found none.
-    termios teraz = przed;
-    for (int i = 0; i < 1000 && tcgetattr(terminal.slave, &teraz) == 0 && (teraz.c_lflag & (ICANON | ECHO)); ++i)
-        usleep(10000);
-    ASSERT_FALSE(teraz.c_lflag & (ICANON | ECHO)) << "the pause did not take the terminal out of line mode";
-    const std::optional<Wywolania> przedCzekaniem = p.wywolania();
-    EXPECT_FALSE(p.czekaj(1)) << "ended with no room for its prompt";
-    const std::optional<Wywolania> poCzekaniu = p.wywolania();
+    ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    const std::optional<Wywolania> przedCzekaniem = p->wywolania();
+    EXPECT_FALSE(p->czekaj(1)) << "ended with no room for its prompt";
+    const std::optional<Wywolania> poCzekaniu = p->wywolania();
     if (przedCzekaniem && poCzekaniu) {
         EXPECT_LE(poCzekaniu->zapisy - przedCzekaniem->zapisy, 2) << "write calls in a second of a full output";
     }
 
-    ASSERT_TRUE(p.zatrzymaj(10)) << "did not stop";
-    ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &przed), 0);
-    p.wznow();
-    for (int i = 0; i < 1000 && tcgetattr(terminal.slave, &teraz) == 0 && (teraz.c_lflag & (ICANON | ECHO)); ++i)
-        usleep(10000);
-    ASSERT_FALSE(teraz.c_lflag & (ICANON | ECHO)) << "the terminal stayed in line mode";
-    EXPECT_FALSE(p.czekaj(0.3)) << "ended before its prompt had room";
+    zatrzymajIWznow();
+    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
+    EXPECT_FALSE(p->czekaj(0.3)) << "ended before its prompt had room";
 
-    ASSERT_EQ(write(terminal.master, "k", 1), 1);
-    EXPECT_EQ(rura.odczytaj(), raport(1200) + zacheta + ponownie + "\n");
-    ASSERT_TRUE(p.czekaj(10)) << "still waiting after the key";
-    EXPECT_TRUE(p.zakonczonyZero()) << p.status;
-    pollfd echo{terminal.master, POLLIN, 0};
-    EXPECT_EQ(poll(&echo, 1, 100), 0) << "the key was echoed";
+    wpisz("k");
+    puscEkran();
+    konczySie();
+    EXPECT_EQ(p->tekst, calyRaport + zacheta + ponownie + "\n");
+    EXPECT_EQ(echo(), "") << "the key was echoed";
 }
 
 } // namespace
