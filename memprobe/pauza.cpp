@@ -326,9 +326,8 @@ struct Czekanie {
 // Acts on a stop or a continue that the handlers noted. A stop gives the
 // terminal back and stops the program; what a shell then leaves on the
 // terminal is what the pause takes next, and gives back at its end. A
-// continue finds whether a shell put line mode back meanwhile, and looks at
-// once whether the program may take the terminal. Time stopped does not count
-// against a key begun.
+// continue finds whether a shell put line mode back meanwhile. Time stopped
+// does not count against a key begun.
 void poSygnale(Czekanie& c)
 {
     if (zatrzymanie) {
@@ -342,7 +341,6 @@ void poSygnale(Czekanie& c)
         if (wziety && !wciazSurowy())
             wziety = 0;
         c.koniecKlawisza = terazMs() + odstepKlawisza;
-        c.ponowTlo = 0;
     }
 }
 

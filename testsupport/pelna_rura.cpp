@@ -1,5 +1,6 @@
 #include "pelna_rura.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <fcntl.h>
@@ -54,16 +55,24 @@ void PelnaRura::zamknijZapis()
     zapis = -1;
 }
 
-std::string PelnaRura::odczytaj()
+std::string PelnaRura::odczytaj() { return czytaj(true); }
+
+std::string PelnaRura::odczytajTeraz() { return czytaj(false); }
+
+std::string PelnaRura::czytaj(bool doKonca)
 {
     std::string tekst;
-    if (fcntl(odczyt, F_SETFL, 0) != 0)
+    if (fcntl(odczyt, F_SETFL, doKonca ? 0 : O_NONBLOCK) != 0)
         return tekst;
     char bufor[65536];
     ssize_t n;
-    while ((n = read(odczyt, bufor, sizeof bufor)) > 0)
-        tekst.append(bufor, static_cast<std::size_t>(n));
-    return tekst.size() < wypelnienie ? std::string() : tekst.substr(wypelnienie);
+    while ((n = read(odczyt, bufor, sizeof bufor)) > 0) {
+        const std::size_t z = static_cast<std::size_t>(n);
+        const std::size_t pominiete = przeczytane < wypelnienie ? std::min(wypelnienie - przeczytane, z) : 0;
+        tekst.append(bufor + pominiete, z - pominiete);
+        przeczytane += z;
+    }
+    return tekst;
 }
 
 bool PelnaRura::zapelniona(double sekundy) const

@@ -20,6 +20,9 @@ public:
     void zamknijZapis();
     // Reads the pipe up to its end, and returns what came after what filled it.
     std::string odczytaj();
+    // Reads what the pipe holds now, without waiting, making room, and
+    // returns what of it came after what filled it.
+    std::string odczytajTeraz();
     // Waits up to sekundy until the program has filled the wolne bytes.
     bool zapelniona(double sekundy) const;
     // Closes the test's end, as a reader that goes away.
@@ -28,8 +31,13 @@ public:
     int zapis = -1;
 
 private:
+    // Reads up to the end, or what there is now; what filled the pipe is
+    // dropped.
+    std::string czytaj(bool doKonca);
+
     int odczyt = -1;
     std::size_t wypelnienie = 0;
+    std::size_t przeczytane = 0;
     std::size_t wolne = 0;
 };
 

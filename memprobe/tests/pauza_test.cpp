@@ -505,6 +505,29 @@ std::string nazwaWyjscia(const ::testing::TestParamInfo<const char*>& info)
 INSTANTIATE_TEST_SUITE_P(Outputs, MemprobeBezEkranuTest, ::testing::Values("pipe", "closed", "/dev/full"),
                          nazwaWyjscia);
 
+// Where the output is not a terminal, the end of input at the terminal,
+// Ctrl-D, ends the pause at once, also after its prompt waited for room on a
+// full output.
+TEST_F(MemprobeNaTerminaluTest, WithTheOutputElsewhereCtrlDEndsThePause)
+{
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    PelnaRura rura(calyRaport.size());
+    ASSERT_TRUE(rura.otwarta());
+    p.emplace(MEMPROBE_PATH, terminal.slave, rura.zapis);
+    rura.zamknijZapis();
+    ASSERT_TRUE(rura.zapelniona(10)) << "the report did not come";
+    EXPECT_FALSE(p->czekaj(0.3)) << "ended with no room for its prompt";
+    std::string tekst = rura.odczytajTeraz();
+    for (int i = 0; i < 1000 && !::konczySie(tekst, zacheta); ++i) {
+        usleep(10000);
+        tekst += rura.odczytajTeraz();
+    }
+    ASSERT_EQ(tekst, calyRaport + zacheta);
+    wpisz("\x04");
+    ASSERT_NO_FATAL_FAILURE(konczySie());
+    EXPECT_EQ(tekst + rura.odczytaj(), calyRaport + pauzaTekst);
+}
+
 // memprobe | less: the pager takes the terminal out of line mode, as it
 // does, and whichever program reads a key first has it. If the probe does,
 // it ends, and the pager's settings are left to it. If the pager does and
@@ -987,24 +1010,39 @@ TEST_F(MemprobeNaTerminaluTest, AHangUpInTheMiddleOfAKeyEndsIt)
 
 // A wait that can no longer be made ends the pause at its next wake, rather
 // than spinning: here the limit of open files, lowered from outside
-// (prlimit), is below the three descriptors the pause waits on.
-TEST_F(MemprobeNaTerminaluTest, AWaitThatFailsEndsThePause)
+// (prlimit), is below the descriptors the pause waits on, three where it
+// takes the terminal, one where the output is not a terminal.
+class MemprobeNiemozliweCzekanieTest : public MemprobeNaTerminaluTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemprobeNiemozliweCzekanieTest, AWaitThatFailsEndsThePause)
 {
+    const bool naEkranie = GetParam();
     // The sanitizer's leak check, at the end, opens files, which the limit
     // leaves none of.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const std::string byly = sanitizer != nullptr ? sanitizer : "";
     setenv("ASAN_OPTIONS", (byly + ":detect_leaks=0").c_str(), 1);
-    uruchom();
+    ASSERT_NO_FATAL_FAILURE(zapamietaj());
+    if (naEkranie)
+        p.emplace(MEMPROBE_PATH, terminal.slave, ekran);
+    else
+        p.emplace(MEMPROBE_PATH, terminal.slave);
     if (sanitizer != nullptr)
         setenv("ASAN_OPTIONS", byly.c_str(), 1);
     else
         unsetenv("ASAN_OPTIONS");
-    ASSERT_TRUE(p->ograniczPliki(1)) << strerror(errno);
+    ASSERT_TRUE(p->czytajDo(zacheta, 60)) << p->tekst;
+    ASSERT_TRUE(p->ograniczPliki(naEkranie ? 1 : 0)) << strerror(errno);
+    ASSERT_TRUE(p->zatrzymaj(10)) << "did not stop";
     p->wznow();
     konczySie();
     EXPECT_EQ(p->tekst, calyRaport + pauzaTekst);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MemprobeNiemozliweCzekanieTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Terminal" : "Pipe");
+                         });
 
 // With the terminal's output stopped and another program's line waiting for
 // it, a signal still ends the program at once, the terminal as it was.
@@ -1225,13 +1263,14 @@ TEST_F(MemprobeNaTerminaluTest, ASignalWhileStoppedLeavesTheShellsSettings)
 }
 
 // Keys typed before a stop from outside, while the prompt still waits for
-// room, are kept: the terminal is given back with them.
+// room, without spinning, are kept: the terminal is given back with them.
 TEST_F(MemprobeNaTerminaluTest, KeysTypedBeforeAStopAreKept)
 {
     ASSERT_NO_FATAL_FAILURE(wstrzymanaZacheta());
     ASSERT_NO_FATAL_FAILURE(uruchomWSesji(Sesja::Start::pierwszyPlan, false));
     ASSERT_TRUE(s->czytajDo(calyRaport, 60)) << s->tekst;
     ASSERT_TRUE(surowy()) << "the pause did not take the terminal out of line mode";
+    EXPECT_TRUE(spi(s->program)) << "the prompt's wait for room spun";
     wpisz("ab");
     s->wyslij(SIGTSTP);
     ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
