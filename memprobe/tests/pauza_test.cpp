@@ -1214,6 +1214,25 @@ std::string nazwaZatrzymania(const ::testing::TestParamInfo<int>& info)
 INSTANTIATE_TEST_SUITE_P(Signals, MemprobeZatrzymanieTest, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
                          nazwaZatrzymania);
 
+// A second stop from outside that comes as the pause gives the terminal back
+// at the first (przy_wzieciu.cpp) is kept: the program stops once with the
+// terminal as it was, and, after fg, once more, as a shell's two kill -TSTP
+// ask. Each fg brings the pause back.
+TEST_F(MemprobeNaTerminaluTest, ASecondStopAsTheFirstGivesTheTerminalBack)
+{
+    przyWzieciu.emplace("drugie");
+    uruchomWSesji();
+    s->wyslij(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped with the terminal out of line mode";
+    ASSERT_TRUE(s->przejmij());
+    ASSERT_TRUE(s->fg());
+    ASSERT_NO_FATAL_FAILURE(zatrzymanySygnalem(SIGTSTP));
+    EXPECT_TRUE(jakPrzedtem()) << "stopped again with the terminal out of line mode";
+    ASSERT_TRUE(s->przejmij());
+    fgPrzywracaPauze();
+}
+
 // What a shell sets while the program is stopped, such as another interrupt
 // key, is what the pause takes again after fg, and what it gives back at its
 // end.

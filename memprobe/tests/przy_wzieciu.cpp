@@ -17,6 +17,10 @@
 //   zatrzymanie The change that gives the terminal back at the pause's end,
 //               the one that drops what is left of the input, comes with a
 //               stop from outside (SIGTSTP), as when one is sent just then.
+//   drugie      The first time the program holds every signal, as the pause
+//               does to give the terminal back at a stop, a second stop from
+//               outside (SIGTSTP) comes just before, as when kill -TSTP is
+//               sent twice in a row.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -55,6 +59,18 @@ extern "C" int tcsetattr(int fd, int kiedy, const termios* ustawienia) noexcept
         }
     }
     return prawdziwy(fd, kiedy, ustawienia);
+}
+
+extern "C" int sigprocmask(int jak, const sigset_t* zbior, sigset_t* dawny) noexcept
+{
+    using Sigprocmask = int (*)(int, const sigset_t*, sigset_t*);
+    static const auto prawdziwy = reinterpret_cast<Sigprocmask>(dlsym(RTLD_NEXT, "sigprocmask"));
+    static bool drugie = false;
+    if (!drugie && jak == SIG_BLOCK && zbior != nullptr && sigismember(zbior, SIGTERM) == 1 && tryb("drugie")) {
+        drugie = true;
+        raise(SIGTSTP);
+    }
+    return prawdziwy(jak, zbior, dawny);
 }
 
 extern "C" int tcgetattr(int fd, termios* ustawienia) noexcept
