@@ -407,18 +407,25 @@ protected:
         EXPECT_EQ(echo(), "") << "echoed";
     }
 
-    // After a stop that came before the pause wrote its prompt, fg brings the
-    // pause: the prompt, the terminal out of line mode, and one whole key
-    // ends it, with the terminal as it was and nothing left for the shell.
-    void fgBierzeCalyKlawisz()
+    // Once the pause takes the terminal for the first time: the prompt, the
+    // terminal out of line mode, and one whole key ends it, with the terminal
+    // as it was and nothing left for the shell.
+    void bierzeCalyKlawisz()
     {
-        ASSERT_TRUE(s->fg());
-        ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
+        ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt:\n" << s->tekst;
         ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
         wpisz("\x1b[A");
         konczySieWSesji();
         EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
         EXPECT_EQ(reszta(), "") << "left for the next reader";
+    }
+
+    // After a stop that came before the pause wrote its prompt, fg brings the
+    // pause as above.
+    void fgBierzeCalyKlawisz()
+    {
+        ASSERT_TRUE(s->fg());
+        bierzeCalyKlawisz();
     }
 
     // Ctrl-S stops the terminal's output, and another program's line waits
@@ -1379,11 +1386,7 @@ TEST_P(MemprobeTtouIgnorowanyTest, StartedInTheBackgroundItWaitsForTheForeground
     EXPECT_EQ(reszta(), "ls\n") << "the shell's line was not left for it";
     EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
     ASSERT_TRUE(GetParam() ? s->fg() : s->dajTerminal());
-    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt after fg:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("k");
-    konczySieWSesji();
-    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+    bierzeCalyKlawisz();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, MemprobeTtouIgnorowanyTest, ::testing::Bool(),
@@ -1506,11 +1509,7 @@ TEST_P(MemprobePierwszyWPrzestrzeniTest, TakesTheTerminalInTheForegroundOnly)
         EXPECT_EQ(s->tekst, calyRaport) << "written in the background";
         ASSERT_TRUE(s->fg());
     }
-    ASSERT_TRUE(s->czytajDo(calyRaport + zacheta, 10)) << "no prompt:\n" << s->tekst;
-    ASSERT_TRUE(surowy()) << "the terminal stayed in line mode";
-    wpisz("k");
-    konczySieWSesji();
-    EXPECT_EQ(s->tekst, calyRaport + pauzaTekst);
+    bierzeCalyKlawisz();
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, MemprobePierwszyWPrzestrzeniTest, ::testing::Bool(),
